@@ -1,0 +1,32 @@
+#include "platform/app_folder.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+std::filesystem::path FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return {};
+  return value;
+}
+
+}  // namespace
+
+std::filesystem::path ApplicationFolder() {
+  if (auto home = FromEnvironment("MARLET_HOME"); !home.empty()) return home;
+  if (auto data = FromEnvironment("XDG_DATA_HOME"); !data.empty() && data.is_absolute())
+    return data / "marlet";
+  if (auto home = FromEnvironment("HOME"); !home.empty())
+    return home / ".local" / "share" / "marlet";
+  return std::filesystem::temp_directory_path() / "marlet";
+}
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path{} : self.parent_path();
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// The per-user application folder: $MARLET_HOME when set, else $XDG_DATA_HOME/marlet,
+// else ~/.local/share/marlet. The folder is not created here.
+std::filesystem::path ApplicationFolder();
+
+// The folder holding the running executable (empty when it cannot be determined).
+std::filesystem::path ExecutableFolder();
+
+}  // namespace platform
