@@ -1,0 +1,9 @@
+#include "transfer/get_remote_file_executor.h"
+
+CGetRemoteFileExecutor::CGetRemoteFileExecutor(const std::shared_ptr<CTask>& task) : CTaskWorkerExecuter(task, &CGetRemoteFileExecutor::Work) {}
+
+void CGetRemoteFileExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
+  // The transfer itself is not built yet: the run ends at once and the task waits in state 0.
+  if (task->IsRunActive(run)) task->ChangeState(CTask::kStateStopped);
+  task->EndRun(run);
+}

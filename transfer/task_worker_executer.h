@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "transfer/task.h"
+#include "transfer/task_executer.h"
+
+// The common part of the executors: Execute sets the task to state 1, marks it started and
+// runs the worker body on a detached thread. The body gets its own reference to the task and
+// the token of its run; it never touches the executor, which the task may release at any time.
+// A body ends its run with CTask::EndRun(run).
+class CTaskWorkerExecuter : public ITaskExecuter {
+ public:
+  using WorkerBody = void (*)(std::shared_ptr<CTask> task, CTask::RunToken run);
+
+  CTaskWorkerExecuter(const std::shared_ptr<CTask>& task, WorkerBody body);
+
+  void Execute() override;
+
+  // Blocks until every worker thread started so far has returned (tests, orderly shutdown).
+  static void WaitForWorkers();
+
+ private:
+  std::weak_ptr<CTask> task_;
+  WorkerBody body_;
+};
