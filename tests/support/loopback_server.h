@@ -22,6 +22,7 @@ class LoopbackServer {
   httplib::Server& server() { return server_; }
 
   void Start() {
+    server_.set_tcp_nodelay(true);  // replies written in pieces must not wait for delayed ACKs
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("no free loopback port");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
