@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "client/md5.h"
 #include "transfer/client_link.h"
 #include "transfer/task_executer.h"
 #include "transfer/task_manager.h"
@@ -157,6 +158,15 @@ void CTask::AddTransferedSize(std::int64_t bytes) {
   const std::int64_t duration = GetDuration();
   if (duration > 0) speed_ = static_cast<float>(transferred / (duration * 1024));
   UpdateView();
+}
+
+std::string CTask::GetFileMD5() {
+  std::lock_guard lock(textMutex_);
+  if (md5_.empty()) {
+    std::ifstream file(localPath_, std::ios::binary);
+    if (file) md5_ = MD5(file).HexDigest();
+  }
+  return md5_;
 }
 
 std::int64_t CTask::GetDuration() const { return SecondsNow() - startTime_; }

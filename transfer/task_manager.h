@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/json_http_client.h"
 #include "transfer/task_monitor.h"
 
 class CTask;
@@ -29,7 +30,7 @@ class CTaskManager {
   // The view's callbacks get the task as an untyped pointer; they only hand it on.
   using TaskViewCallBack = void (*)(void* task);
   // Completion of a creation request: the result object and the caller's pointer.
-  using ResultCallBack = void (*)(Json::Value& result, void* context);
+  using ResultCallBack = CallBackFunc;
 
   static CTaskManager* GetInstance();
 

@@ -86,6 +86,17 @@ TEST(Task, TransferredSizeGivesPercentageFromTheChunkOffset) {
   EXPECT_EQ(empty->GetTaskPercentage(), 0);
 }
 
+TEST(Task, FileMd5IsCachedAndRetriedWhenUnreadable) {
+  TempFolder folder;
+  const std::string path = folder.File("f.txt");
+  auto task = MakeUpload(1, path);
+  EXPECT_EQ(task->GetFileMD5(), "");
+  std::ofstream(path) << "abc";
+  EXPECT_EQ(task->GetFileMD5(), "900150983cd24fb0d6963f7d28e17f72");
+  std::ofstream(path) << "changed";
+  EXPECT_EQ(task->GetFileMD5(), "900150983cd24fb0d6963f7d28e17f72");
+}
+
 class TaskRuns : public ::testing::Test {
  protected:
   ViewRecorder view_;
