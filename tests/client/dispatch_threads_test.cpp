@@ -103,11 +103,13 @@ TEST(AsynRequests, ThrowingCallbackLeavesTheCallerWorking) {
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
+std::string AcceptEveryLogin(const RecordedRequest& request) {
+  if (request.target == "/usr/login") return R"({"code":0,"usr_id":"1","usr_token":"t"})";
+  return R"({"code":0})";
+}
+
 TEST(AsynRequests, RequestsWithoutSessionRunAfterLogout) {
-  RecordingServer server([](const RecordedRequest& request) {
-    if (request.target == "/usr/login") return std::string(R"({"code":0,"usr_id":"1","usr_token":"t"})");
-    return std::string(R"({"code":0})");
-  });
+  RecordingServer server(&AcceptEveryLogin);
   MarletClient::Config.SetServerUrl(server.Url());
   MarletClient::UserLogin("a@x", "p", nullptr, nullptr);
   MarletClient::UserLogout(nullptr, nullptr);
@@ -129,10 +131,7 @@ void TallyResult(Json::Value& result, void* pointer) {
 }
 
 TEST(SessionLifetime, LogoutWhileRequestsRunIsSafe) {
-  RecordingServer server([](const RecordedRequest& request) {
-    if (request.target == "/usr/login") return std::string(R"({"code":0,"usr_id":"1","usr_token":"t"})");
-    return std::string(R"({"code":0})");
-  });
+  RecordingServer server(&AcceptEveryLogin);
   MarletClient::Config.SetServerUrl(server.Url());
   MarletClient::UserLogin("a@x", "p", nullptr, nullptr);
   Tally tally;
