@@ -18,7 +18,11 @@ struct PathValues {
 };
 
 std::mutex valuesMutex;
-PathValues values;
+// Function-local so that static initialisers elsewhere may already read paths.
+PathValues& Values() {
+  static PathValues values;
+  return values;
+}
 
 std::wstring WithSlash(std::wstring folder) {
   if (folder.empty() || folder.back() != L'/') folder += L'/';
@@ -43,14 +47,14 @@ void EnsureStartup(PathValues& v) {
 template <typename Field>
 std::wstring Read(Field field) {
   std::lock_guard lock(valuesMutex);
-  EnsureStartup(values);
-  return values.*field;
+  EnsureStartup(Values());
+  return Values().*field;
 }
 
 template <typename Field>
 void Write(Field field, std::wstring value) {
   std::lock_guard lock(valuesMutex);
-  values.*field = std::move(value);
+  Values().*field = std::move(value);
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ void LocalPaths::SetDownloadFolder(std::wstring folder) { Write(&PathValues::dow
 
 bool LocalPaths::IsSignedIn() {
   std::lock_guard lock(valuesMutex);
-  return values.signedIn;
+  return Values().signedIn;
 }
 
 void LocalPaths::OnLoginSucceeded() {
@@ -81,6 +85,7 @@ void LocalPaths::OnLoginSucceeded() {
   const std::wstring imageCacheFolder = MakeImageCacheFolder();
   const std::wstring downloadFolder = Created(userFolder + L"Download/");
   std::lock_guard lock(valuesMutex);
+  PathValues& values = Values();
   values.signedIn = true;
   values.userFolder = userFolder;
   values.userSettingsFile = userFolder + L"config.ini";
@@ -90,6 +95,7 @@ void LocalPaths::OnLoginSucceeded() {
 
 void LocalPaths::OnLogoutSucceeded() {
   std::lock_guard lock(valuesMutex);
+  PathValues& values = Values();
   values.signedIn = false;
   values.userFolder.clear();
   values.userSettingsFile.clear();
@@ -99,8 +105,8 @@ void LocalPaths::OnLogoutSucceeded() {
 
 void LocalPaths::InitAtStart() {
   std::lock_guard lock(valuesMutex);
-  values.startupDone = false;
-  EnsureStartup(values);
+  Values().startupDone = false;
+  EnsureStartup(Values());
 }
 
 std::wstring LocalPaths::ApplicationFolderPath() {

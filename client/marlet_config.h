@@ -10,8 +10,10 @@
 // access is guarded (strings) or atomic (numbers).
 class MarletConfig {
  public:
+  // Copies hold every field; a copy may live anywhere and is destroyed like any value.
   MarletConfig(const MarletConfig& other);
   MarletConfig& operator=(const MarletConfig& other);
+  ~MarletConfig() = default;
 
   std::string GetTempFolder() const;
   void SetTempFolder(std::string folder);
@@ -35,7 +37,6 @@ class MarletConfig {
  private:
   friend class MarletClient;
   MarletConfig();
-  ~MarletConfig() = default;
 
   mutable std::mutex mutex_;
   std::string tempFolder_;
