@@ -1,11 +1,26 @@
 #include "transfer/client_link.h"
 
-#include <climits>
+#include <json/json.h>
 
-std::int64_t QueryRemoteFileSize(const std::string& /*fileId*/) { return -1; }
+#include "client/marlet_client.h"
+#include "client/md5.h"
 
-int MaxUploadSpeed() { return INT_MAX; }
+std::int64_t QueryRemoteFileSize(const std::string& fileId) {
+  Json::Value reply;
+  MarletClient::FmGetFileInfo(fileId, reply);
+  if (!reply.isObject() || !reply["code"].isInt() || reply["code"].asInt() != 0) return -1;
+  const Json::Value& files = reply["files"];
+  if (!files.isArray() || files.empty() || !files[0].isObject()) return -1;
+  const Json::Value& size = files[0]["f_size"];
+  return size.isIntegral() ? size.asInt64() : -1;
+}
 
-int MaxDownloadSpeed() { return INT_MAX; }
+int MaxUploadSpeed() { return MarletClient::Config.GetMaxUploadSpeed(); }
 
-std::string TaskDatabaseFile() { return ""; }
+int MaxDownloadSpeed() { return MarletClient::Config.GetMaxDownloadSpeed(); }
+
+std::optional<std::string> TaskDatabaseFile(const std::string& databaseFolder) {
+  const std::shared_ptr<MarletSession> session = MarletClient::GetUserSession();
+  if (!session) return std::nullopt;
+  return databaseFolder + Md5Hex(session->GetUserAccountName()) + ".db";
+}

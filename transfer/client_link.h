@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // What the transfer core takes from the service client's configuration and session.
@@ -12,6 +13,6 @@ std::int64_t QueryRemoteFileSize(const std::string& fileId);
 int MaxUploadSpeed();
 int MaxDownloadSpeed();
 
-// The signed-in user's task database: the database folder followed by the MD5 of the account
-// name and ".db".
-std::string TaskDatabaseFile();
+// The signed-in user's task database in the given folder: the folder (which ends with a
+// separator) followed by the MD5 of the account name and ".db". None without a session.
+std::optional<std::string> TaskDatabaseFile(const std::string& databaseFolder);

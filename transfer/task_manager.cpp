@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "client/marlet_client.h"
 #include "transfer/client_link.h"
 #include "transfer/task.h"
 #include "transfer/task_store.h"
@@ -59,7 +60,12 @@ CTaskManager* CTaskManager::GetInstance() {
   return instance;
 }
 
-void CTaskManager::_Init() { _Init(TaskDatabaseFile()); }
+void CTaskManager::_Init() { InitOnce(MarletClient::Config.GetDbFilePath()); }
+
+void CTaskManager::InitOnce(const std::string& databaseFolder) {
+  if (inited_) return;
+  if (const std::optional<std::string> file = TaskDatabaseFile(databaseFolder)) _Init(*file);
+}
 
 void CTaskManager::_Init(const std::string& databaseFile) {
   std::lock_guard lifecycle(lifecycleMutex_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/json_http_client.h"
+#include "client/task_manager_port.h"
 #include "transfer/task_monitor.h"
 
 class CTask;
@@ -23,36 +24,42 @@ struct TaskRow;
 // Locks: the list mutex guards the task list (and Save); a task's own lock guards the user's
 // commands on it. The list mutex is never taken while a task lock is held; the view callbacks
 // run under either and must not call back into the manager.
-class CTaskManager {
+class CTaskManager : public ITaskManagerPort {
  public:
   using TaskPtr = std::shared_ptr<CTask>;
   using TaskList = std::vector<TaskPtr>;
-  // The view's callbacks get the task as an untyped pointer; they only hand it on.
-  using TaskViewCallBack = void (*)(void* task);
   // Completion of a creation request: the result object and the caller's pointer.
   using ResultCallBack = CallBackFunc;
 
   static CTaskManager* GetInstance();
 
-  // Opens the signed-in user's task database, creates its table when missing and loads the
-  // unfinished tasks; does nothing when already initialised.
+  // Opens the signed-in user's task database in the configured database folder, creates its
+  // table when missing and loads the unfinished tasks; does nothing when already initialised
+  // or when nobody is signed in.
   void _Init();
   // The same on the given database file.
   void _Init(const std::string& databaseFile);
+  // _Init on the signed-in user's database in this folder (the configuration's database path
+  // was just set).
+  void InitOnce(const std::string& databaseFolder) override;
   // Closes the database and empties the task list; the emptied tasks are kept alive for
   // whatever still points at them (stopped workers, queued view updates).
   void _UnInit();
   bool IsInited() const { return inited_; }
 
-  void StartTaskMonitor();
+  void StartTaskMonitor() override;
   // Stops the monitor thread, pauses the running tasks (in memory only) and uninitialises.
-  void StopTaskMonitor();
+  void StopTaskMonitor() override;
   void SetMonitorPace(TaskMonitorPace pace) { monitor_.SetPace(pace); }
   // One pass of the monitor, as its thread runs it.
   bool RunMonitorPass();
 
-  void SetTaskViewNewTaskCallBack(TaskViewCallBack callBack) { newTaskCallBack_ = callBack; }
-  void SetTaskViewUpdateTaskCallBack(TaskViewCallBack callBack) { updateTaskCallBack_ = callBack; }
+  void SetTaskViewNewTaskCallBack(TaskViewCallBack callBack) override {
+    newTaskCallBack_ = callBack;
+  }
+  void SetTaskViewUpdateTaskCallBack(TaskViewCallBack callBack) override {
+    updateTaskCallBack_ = callBack;
+  }
   TaskViewCallBack GetTaskViewNewTaskCallBack() const { return newTaskCallBack_; }
   TaskViewCallBack GetTaskViewUpdateTaskCallBack() const { return updateTaskCallBack_; }
   void CallInsertToTaskView(CTask* task);
