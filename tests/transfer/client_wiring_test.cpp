@@ -13,17 +13,6 @@
 
 namespace {
 
-struct Reply {
-  int calls = 0;
-  Json::Value result;
-};
-
-void Remember(Json::Value& result, void* context) {
-  auto* reply = static_cast<Reply*>(context);
-  ++reply->calls;
-  reply->result = result;
-}
-
 // A service that accepts the login and knows one file of 5 GB.
 std::string Answer(const testsupport::RecordedRequest& request) {
   if (request.target == "/usr/login") return R"({"code":0,"usr_id":"1","usr_token":"t"})";
@@ -82,7 +71,7 @@ TEST_F(ClientWiringTest, TransferEntryPointsCreateTasksWithRemoteSizesAndLimits)
   CTaskManager& manager = *CTaskManager::GetInstance();
 
   Reply download;
-  MarletClient::FmDownloadFile("7", folder_.File("big.iso"), true, &Remember, &download, true);
+  MarletClient::FmDownloadFile("7", folder_.File("big.iso"), true, &Reply::Remember, &download, true);
   EXPECT_EQ(download.calls, 1);
   EXPECT_EQ(download.result["code"].asInt(), 0);
   ASSERT_EQ(manager.GetDownloadingTasks().size(), 1u);
@@ -96,13 +85,13 @@ TEST_F(ClientWiringTest, TransferEntryPointsCreateTasksWithRemoteSizesAndLimits)
   EXPECT_EQ(manager.GetTask(task->GetTaskId() + 1)->GetTaskFileSize(), -1);
 
   Reply thumb;
-  MarletClient::FmDownloadThumbFile("7", folder_.File("7.png"), &Remember, &thumb);
+  MarletClient::FmDownloadThumbFile("7", folder_.File("7.png"), &Reply::Remember, &thumb);
   EXPECT_EQ(thumb.result["task_id"].asInt(), -7);
 
   const std::string file = folder_.File("up.txt");
   std::ofstream(file) << "data";
   Reply upload;
-  MarletClient::FmUpload("3", file, "", &Remember, &upload);
+  MarletClient::FmUpload("3", file, "", &Reply::Remember, &upload);
   EXPECT_EQ(upload.result["code"].asInt(), 0);
   EXPECT_EQ(manager.GetUploadingTasks().size(), 1u);
 }
@@ -117,7 +106,7 @@ TEST_F(ClientWiringTest, UploadingSeveralFilesSkipsEmptyOnesAndCollectsFailures)
   MarletClient::UserLogin("a@x", "pw", nullptr, nullptr);
   MarletClient::Config.SetDbFilePath(Folder());
   Reply added;
-  MarletClient::FmUploadFiles("3", paths, "", &Remember, &added);
+  MarletClient::FmUploadFiles("3", paths, "", &Reply::Remember, &added);
   Json::Value success(Json::objectValue);
   success["code"] = 0;
   EXPECT_EQ(added.result, success);
@@ -125,7 +114,7 @@ TEST_F(ClientWiringTest, UploadingSeveralFilesSkipsEmptyOnesAndCollectsFailures)
 
   MarletClient::UserLogout(nullptr, nullptr);  // the task database is closed now
   Reply refused;
-  MarletClient::FmUploadFiles("3", paths, "", &Remember, &refused);
+  MarletClient::FmUploadFiles("3", paths, "", &Reply::Remember, &refused);
   EXPECT_EQ(refused.result["code"].asInt(), 1);
   EXPECT_EQ(refused.result["error"].asString(), "task is existed!task is existed!");
 }

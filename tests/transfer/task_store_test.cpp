@@ -203,23 +203,12 @@ TEST_F(TaskStoreTest, CompletedRowsAreListedFromTheFile) {
   for (const auto& task : completed) EXPECT_EQ(task->GetTaskState(), CTask::kStateCompleted);
 }
 
-struct Reply {
-  int calls = 0;
-  Json::Value result;
-};
-
-void Remember(Json::Value& result, void* context) {
-  auto* reply = static_cast<Reply*>(context);
-  ++reply->calls;
-  reply->result = result;
-}
-
 TEST_F(TaskStoreTest, AnUnusableDatabaseFailsCreationWithoutCrashing) {
   std::filesystem::create_directory(folder_.File("a-folder.db"));
   ManagerSession manager(folder_.File("a-folder.db"));
   EXPECT_TRUE(manager->IsInited());
   Reply download;
-  EXPECT_FALSE(manager->CreateNewDownloadTask("7", "/d/a", false, &Remember, &download, false));
+  EXPECT_FALSE(manager->CreateNewDownloadTask("7", "/d/a", false, &Reply::Remember, &download, false));
   EXPECT_EQ(download.calls, 1);
   EXPECT_EQ(download.result["code"].asInt(), 1);
   EXPECT_EQ(download.result["error"].asString(), "can't create new task for 7 download.");
@@ -234,7 +223,7 @@ TEST_F(TaskStoreTest, AnUnusableDatabaseFailsCreationWithoutCrashing) {
 TEST_F(TaskStoreTest, CreationReportsSuccessAndRemembersOpenAfterDownload) {
   ManagerSession manager(dbFile_);
   Reply reply;
-  const auto task = manager->CreateNewDownloadTask("7", "/d/a", true, &Remember, &reply, false);
+  const auto task = manager->CreateNewDownloadTask("7", "/d/a", true, &Reply::Remember, &reply, false);
   ASSERT_TRUE(task);
   EXPECT_TRUE(task->OpenAfterDownloaded());
   EXPECT_EQ(reply.calls, 1);

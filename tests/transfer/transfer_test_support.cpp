@@ -167,3 +167,9 @@ ManagerSession::ManagerSession(const std::string& databaseFile) {
 }
 
 ManagerSession::~ManagerSession() { CTaskManager::GetInstance()->StopTaskMonitor(); }
+
+void Reply::Remember(Json::Value& result, void* reply) {
+  auto* self = static_cast<Reply*>(reply);
+  ++self->calls;
+  self->result = result;
+}

@@ -54,6 +54,13 @@ class FakeRuns {
   bool closing_ = false;
 };
 
+// What a completion callback was given; pass Reply::Remember with the reply as its pointer.
+struct Reply {
+  int calls = 0;
+  Json::Value result;
+  static void Remember(Json::Value& result, void* reply);
+};
+
 // Records what reaches the two view callbacks.
 struct ViewEvent {
   bool isNew;
