@@ -1,5 +1,6 @@
 #include "transfer/task.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <fstream>
@@ -15,6 +16,12 @@ namespace {
 std::int64_t SecondsNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::int64_t SteadyMsNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -142,6 +149,30 @@ void CTask::EndRun(RunToken run) {
   started_ = false;
   released = std::move(executor_);
 }
+
+void CTask::RecordRunProgress(bool madeProgress) {
+  if (madeProgress) {
+    ClearRetryPause();
+    return;
+  }
+  ++fruitlessRuns_;
+  dueAtMs_ = SteadyMsNow() + GetRetryPause().count();
+}
+
+void CTask::ClearRetryPause() {
+  fruitlessRuns_ = 0;
+  dueAtMs_ = 0;
+}
+
+std::chrono::milliseconds CTask::GetRetryPause() const {
+  const int runs = fruitlessRuns_;
+  if (runs == 0) return std::chrono::milliseconds(0);
+  std::chrono::milliseconds pause = kFirstRetryPause;
+  for (int doubling = 1; doubling < runs && pause < kMaxRetryPause; ++doubling) pause *= 2;
+  return std::min(pause, kMaxRetryPause);
+}
+
+bool CTask::IsDueToStart() const { return SteadyMsNow() >= dueAtMs_; }
 
 std::int64_t CTask::GetTaskFileSize() {
   if (!upload_ && fileSize_ == -1) fileSize_ = QueryRemoteFileSize(GetFileId());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -93,6 +94,16 @@ class CTask : public std::enable_shared_from_this<CTask> {
   // flag and releases the executor. A stale run (paused and restarted since) changes nothing.
   void EndRun(RunToken run);
 
+  // Runs that moved nothing (a refusing or broken service) defer the next start: the pause
+  // doubles from kFirstRetryPause up to kMaxRetryPause. A run with progress, or the user's
+  // start, clears it. The monitor starts a waiting task only when it is due.
+  static constexpr std::chrono::milliseconds kFirstRetryPause{1000};
+  static constexpr std::chrono::milliseconds kMaxRetryPause{60000};
+  void RecordRunProgress(bool madeProgress);
+  void ClearRetryPause();
+  std::chrono::milliseconds GetRetryPause() const;
+  bool IsDueToStart() const;
+
   // Downloads whose remote size is unknown (-1) ask the service again.
   std::int64_t GetTaskFileSize();
   // Cached lower-case hex MD5 of the local file; empty when it cannot be read.
@@ -131,6 +142,9 @@ class CTask : public std::enable_shared_from_this<CTask> {
   std::atomic<bool> started_{false};
   std::atomic<bool> toBeDeleted_{false};
   std::atomic<bool> openAfterDownload_{false};
+
+  std::atomic<int> fruitlessRuns_{0};
+  std::atomic<std::int64_t> dueAtMs_{0};  // steady clock
 
   mutable std::mutex runMutex_;  // executor_ and the start/end of a run
   std::shared_ptr<ITaskExecuter> executor_;

@@ -370,6 +370,7 @@ void CTaskManager::Start(int taskId) {
     task->SetStartState(false);
     task->ChangeState(CTask::kStateRunning);
     task->SetPriority(CTask::kPriorityUserStarted);
+    task->ClearRetryPause();
   }
   if (const std::shared_ptr<CTaskStore> store = _Store()) store->UpdateTask(*task);
 }

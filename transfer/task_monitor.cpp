@@ -57,7 +57,7 @@ void CTaskMonitor::Examine(int taskId) {
   const bool thumbnail = task->GetTaskType() == CTask::kTypeThumbnail;
   switch (task->GetTaskState()) {
     case CTask::kStateStopped: {
-      if (task->GetPriority() < 0) return;
+      if (task->GetPriority() < 0 || !task->IsDueToStart()) return;
       bool slotFree = false;
       if (task->IsUpload()) {
         slotFree = manager_.GetCurrentUploadThreads() < kMaxUploads;

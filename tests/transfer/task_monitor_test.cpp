@@ -91,6 +91,19 @@ TEST_F(TaskMonitorTest, PausedTasksStayUntilTheUserStartsThemAfterTwoPasses) {
   EXPECT_TRUE(task->IsRunning());
 }
 
+TEST_F(TaskMonitorTest, AFruitlessRunIsNotRestartedUntilDueOrStartedByTheUser) {
+  const auto task = Download("1");
+  manager_->RunMonitorPass();
+  task->RecordRunProgress(false);
+  runs_.Finish(task->GetTaskId(), CTask::kStateStopped);
+  for (int pass = 0; pass < 3; ++pass) manager_->RunMonitorPass();
+  EXPECT_EQ(runs_.Launched().size(), 1u);
+  manager_->Start(task->GetTaskId());
+  manager_->RunMonitorPass();
+  manager_->RunMonitorPass();
+  EXPECT_TRUE(task->IsRunning());
+}
+
 TEST_F(TaskMonitorTest, AUserStartedUploadWaitsForAFreeSlot) {
   const auto u1 = Upload("u1"), u2 = Upload("u2"), u3 = Upload("u3");
   manager_->Stop(u1->GetTaskId());

@@ -97,6 +97,21 @@ TEST(Task, FileMd5IsCachedAndRetriedWhenUnreadable) {
   EXPECT_EQ(task->GetFileMD5(), "900150983cd24fb0d6963f7d28e17f72");
 }
 
+TEST(Task, RunsWithoutProgressDeferTheNextStartWithAGrowingCappedPause) {
+  auto task = MakeDownload(1);
+  EXPECT_TRUE(task->IsDueToStart());
+  std::vector<long> pauses;
+  for (int run = 0; run < 9; ++run) {
+    task->RecordRunProgress(false);
+    pauses.push_back(static_cast<long>(task->GetRetryPause().count()));
+  }
+  EXPECT_EQ(pauses, (std::vector<long>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000}));
+  EXPECT_FALSE(task->IsDueToStart());
+  task->RecordRunProgress(true);
+  EXPECT_TRUE(task->IsDueToStart());
+  EXPECT_EQ(task->GetRetryPause().count(), 0);
+}
+
 class TaskRuns : public ::testing::Test {
  protected:
   ViewRecorder view_;
