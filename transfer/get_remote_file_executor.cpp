@@ -1,6 +1,7 @@
 #include "transfer/get_remote_file_executor.h"
 
-CGetRemoteFileExecutor::CGetRemoteFileExecutor(const std::shared_ptr<CTask>& task) : CTaskWorkerExecuter(task, &CGetRemoteFileExecutor::Work) {}
+CGetRemoteFileExecutor::CGetRemoteFileExecutor(const std::shared_ptr<CTask>& task)
+    : CTaskWorkerExecuter(task, &CGetRemoteFileExecutor::Work) {}
 
 void CGetRemoteFileExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
   // The transfer itself is not built yet: the run ends at once, moving nothing, and the task

@@ -1,6 +1,7 @@
 #include "transfer/get_remote_thumb_executor.h"
 
-CGetRemoteThumbExecutor::CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& task) : CTaskWorkerExecuter(task, &CGetRemoteThumbExecutor::Work) {}
+CGetRemoteThumbExecutor::CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& task)
+    : CTaskWorkerExecuter(task, &CGetRemoteThumbExecutor::Work) {}
 
 void CGetRemoteThumbExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
   // The transfer itself is not built yet: the run ends at once, moving nothing, and the task

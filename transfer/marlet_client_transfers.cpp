@@ -13,8 +13,7 @@ void MarletClient::FmDownloadFile(const std::string& f_id, const std::string& lo
 
 void MarletClient::FmDownloadThumbFile(const std::string& f_id, const std::string& localPath,
                                        CallBackFunc callBack, void* anyPointer) {
-  CTaskManager::GetInstance()->CreateImmediatelyDownloadTask(f_id, localPath, callBack,
-                                                             anyPointer);
+  CTaskManager::GetInstance()->CreateImmediatelyDownloadTask(f_id, localPath, callBack, anyPointer);
 }
 
 void MarletClient::FmUpload(const std::string& f_pid, const std::string& localPath,
@@ -32,8 +31,7 @@ bool IsEmptyOrUnreadable(const std::string& path) {
 }  // namespace
 
 void MarletClient::FmUploadFiles(const std::string& f_pid, const StringList& localPaths,
-                                 const std::string& text, CallBackFunc callBack,
-                                 void* anyPointer) {
+                                 const std::string& text, CallBackFunc callBack, void* anyPointer) {
   std::string errors;
   for (const std::string& path : localPaths) {
     if (IsEmptyOrUnreadable(path)) continue;

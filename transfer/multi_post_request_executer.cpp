@@ -1,6 +1,7 @@
 #include "transfer/multi_post_request_executer.h"
 
-CMultiPostRequestExecuter::CMultiPostRequestExecuter(const std::shared_ptr<CTask>& task) : CTaskWorkerExecuter(task, &CMultiPostRequestExecuter::Work) {}
+CMultiPostRequestExecuter::CMultiPostRequestExecuter(const std::shared_ptr<CTask>& task)
+    : CTaskWorkerExecuter(task, &CMultiPostRequestExecuter::Work) {}
 
 void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
   // The transfer itself is not built yet: the run ends at once, moving nothing, and the task

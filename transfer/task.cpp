@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "client/md5.h"
 #include "transfer/client_link.h"

@@ -160,8 +160,7 @@ int CTaskManager::_Count(Filter filter) {
 namespace {
 
 bool IsUnfinished(const CTask& task) {
-  return task.GetTaskState() == CTask::kStateRunning ||
-         task.GetTaskState() == CTask::kStateStopped;
+  return task.GetTaskState() == CTask::kStateRunning || task.GetTaskState() == CTask::kStateStopped;
 }
 
 bool IsFileDownload(const CTask& task) {
@@ -229,9 +228,9 @@ std::shared_ptr<CTaskStore> CTaskManager::_Store() {
 }
 
 CTaskManager::TaskPtr CTaskManager::_MakeTask(const TaskRow& row) {
-  return std::make_shared<CTask>(row.taskId, row.taskName, row.percentage, row.fileId,
-                                 row.fileName, row.folderId, row.localPath, row.upload, row.state,
-                                 row.priority, row.preSName, row.background, CTask::kTypeFile);
+  return std::make_shared<CTask>(row.taskId, row.taskName, row.percentage, row.fileId, row.fileName,
+                                 row.folderId, row.localPath, row.upload, row.state, row.priority,
+                                 row.preSName, row.background, CTask::kTypeFile);
 }
 
 void CTaskManager::_AddToTaskList(const std::vector<TaskRow>& rows) {
@@ -348,8 +347,8 @@ CTaskManager::TaskPtr CTaskManager::CreateImmediatelyDownloadTask(const std::str
   if (fileNumber == 0) return nullptr;
   const int taskId = -fileNumber;
   if (TaskPtr existing = GetTask(taskId)) return existing;
-  auto task = std::make_shared<CTask>(taskId, "back download " + localPath, 0, fileId, fileId,
-                                      "-1", localPath, false, CTask::kStateStopped,
+  auto task = std::make_shared<CTask>(taskId, "back download " + localPath, 0, fileId, fileId, "-1",
+                                      localPath, false, CTask::kStateStopped,
                                       CTask::kPriorityNormal, "", 1, CTask::kTypeThumbnail);
   {
     std::lock_guard lock(listMutex_);

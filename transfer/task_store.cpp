@@ -73,8 +73,8 @@ std::optional<TaskRow> CTaskStore::CreateTaskRow(const NewTaskRow& row) {
         "select count(*) from task_management where task_local_path=? and task_file_pid=?");
     count.Bind(1, row.localPath).Bind(2, row.folderId);
     if (db.Scalar(count) != 0) {
-      SqliteStatement existing = db.Prepare(
-          "select * from task_management where task_local_path=? and task_file_pid=?");
+      SqliteStatement existing =
+          db.Prepare("select * from task_management where task_local_path=? and task_file_pid=?");
       existing.Bind(1, row.localPath).Bind(2, row.folderId);
       return FirstRow(existing);
     }

@@ -28,8 +28,8 @@ class ClientWiringTest : public ::testing::Test {
   void SetUp() override {
     RegisterTaskManager();
     MarletClient::Config.SetServerUrl(server_.Url());
-    CTaskManager::GetInstance()->SetMonitorPace({std::chrono::milliseconds(1),
-                                                 std::chrono::milliseconds(0)});
+    CTaskManager::GetInstance()->SetMonitorPace(
+        {std::chrono::milliseconds(1), std::chrono::milliseconds(0)});
   }
   void TearDown() override {
     MarletClient::UserLogout(nullptr, nullptr);
@@ -71,7 +71,8 @@ TEST_F(ClientWiringTest, TransferEntryPointsCreateTasksWithRemoteSizesAndLimits)
   CTaskManager& manager = *CTaskManager::GetInstance();
 
   Reply download;
-  MarletClient::FmDownloadFile("7", folder_.File("big.iso"), true, &Reply::Remember, &download, true);
+  MarletClient::FmDownloadFile("7", folder_.File("big.iso"), true, &Reply::Remember, &download,
+                               true);
   EXPECT_EQ(download.calls, 1);
   EXPECT_EQ(download.result["code"].asInt(), 0);
   ASSERT_EQ(manager.GetDownloadingTasks().size(), 1u);

@@ -19,9 +19,8 @@ class TaskMonitorTest : public ::testing::Test {
     return manager_->CreateNewUploadTask("9", folder_.File(name), "", nullptr, nullptr);
   }
   std::shared_ptr<CTask> Thumb(int fileId) {
-    return manager_->CreateImmediatelyDownloadTask(std::to_string(fileId),
-                                                   folder_.File(std::to_string(fileId)), nullptr,
-                                                   nullptr);
+    return manager_->CreateImmediatelyDownloadTask(
+        std::to_string(fileId), folder_.File(std::to_string(fileId)), nullptr, nullptr);
   }
   static std::vector<int> Ids(const CTaskManager::TaskList& tasks) {
     std::vector<int> ids;
@@ -147,7 +146,8 @@ void RememberThumb(Json::Value& result, void* context) {
 TEST_F(TaskMonitorTest, AThumbnailAlreadyListedIsReturnedWithoutASecondCallback) {
   ThumbReply reply;
   const auto first = manager_->CreateImmediatelyDownloadTask("77", "/t/77", &RememberThumb, &reply);
-  const auto second = manager_->CreateImmediatelyDownloadTask("77", "/t/77", &RememberThumb, &reply);
+  const auto second =
+      manager_->CreateImmediatelyDownloadTask("77", "/t/77", &RememberThumb, &reply);
   EXPECT_EQ(first, second);
   EXPECT_EQ(reply.calls, 1);
   EXPECT_EQ(reply.taskId, -77);

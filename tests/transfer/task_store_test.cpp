@@ -26,7 +26,8 @@ class Database {
   }
 
   std::int64_t Count(const std::string& where = "1") {
-    SqliteStatement count = connection_.Prepare("select count(*) from task_management where " + where);
+    SqliteStatement count =
+        connection_.Prepare("select count(*) from task_management where " + where);
     return connection_.Scalar(count);
   }
 
@@ -85,12 +86,9 @@ TEST_F(TaskStoreTest, ReloadsUnfinishedRowsWithTheirPriority) {
     bool reloaded;
     int reloadedPriority;
   } rows[] = {
-      {"/d/stopped", 0, 10, 0, true, 0},
-      {"/d/paused", 0, 10, -1, true, -1},
-      {"/d/running", 1, 40, 0, true, INT_MAX},
-      {"/d/running-full", 1, 100, 5, true, 5},
-      {"/d/created", -1, 0, 0, true, 0},
-      {"/d/completed", 3, 100, 0, false, 0},
+      {"/d/stopped", 0, 10, 0, true, 0},       {"/d/paused", 0, 10, -1, true, -1},
+      {"/d/running", 1, 40, 0, true, INT_MAX}, {"/d/running-full", 1, 100, 5, true, 5},
+      {"/d/created", -1, 0, 0, true, 0},       {"/d/completed", 3, 100, 0, false, 0},
       {"/d/failed", -2, 0, 0, false, 0},
   };
   Database db(dbFile_);
@@ -118,7 +116,8 @@ TEST_F(TaskStoreTest, ReusesTheRowOfTheSameLocalPathAcrossARestart) {
   int firstId = 0;
   {
     ManagerSession manager(dbFile_);
-    const auto task = manager->CreateNewDownloadTask("7", "/d/a.txt", false, nullptr, nullptr, false);
+    const auto task =
+        manager->CreateNewDownloadTask("7", "/d/a.txt", false, nullptr, nullptr, false);
     ASSERT_TRUE(task);
     firstId = task->GetTaskId();
     task->ChangeState(CTask::kStateCompleted);
@@ -127,7 +126,8 @@ TEST_F(TaskStoreTest, ReusesTheRowOfTheSameLocalPathAcrossARestart) {
   }
   ManagerSession manager(dbFile_);
   EXPECT_TRUE(manager->GetTaskIdList().empty());  // completed rows are not reloaded
-  const auto again = manager->CreateNewDownloadTask("8", "/d/a.txt", false, nullptr, nullptr, false);
+  const auto again =
+      manager->CreateNewDownloadTask("8", "/d/a.txt", false, nullptr, nullptr, false);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->GetTaskId(), firstId);
   EXPECT_EQ(again->GetTaskState(), CTask::kStateCompleted);  // taken over as it is
@@ -168,7 +168,8 @@ TEST_F(TaskStoreTest, APathWithQuotesIsStoredMatchedAndUpdated) {
 TEST_F(TaskStoreTest, SaveWritesProgressButNeverAThumbnail) {
   ManagerSession manager(dbFile_);
   const auto file = manager->CreateNewDownloadTask("7", "/d/a", false, nullptr, nullptr, false);
-  const auto thumb = manager->CreateImmediatelyDownloadTask("42", folder_.File("t.png"), nullptr, nullptr);
+  const auto thumb =
+      manager->CreateImmediatelyDownloadTask("42", folder_.File("t.png"), nullptr, nullptr);
   ASSERT_TRUE(file && thumb);
   file->ChangePercentage(55);
   file->SetPreSName("s-1");
@@ -208,7 +209,8 @@ TEST_F(TaskStoreTest, AnUnusableDatabaseFailsCreationWithoutCrashing) {
   ManagerSession manager(folder_.File("a-folder.db"));
   EXPECT_TRUE(manager->IsInited());
   Reply download;
-  EXPECT_FALSE(manager->CreateNewDownloadTask("7", "/d/a", false, &Reply::Remember, &download, false));
+  EXPECT_FALSE(
+      manager->CreateNewDownloadTask("7", "/d/a", false, &Reply::Remember, &download, false));
   EXPECT_EQ(download.calls, 1);
   EXPECT_EQ(download.result["code"].asInt(), 1);
   EXPECT_EQ(download.result["error"].asString(), "can't create new task for 7 download.");
@@ -223,7 +225,8 @@ TEST_F(TaskStoreTest, AnUnusableDatabaseFailsCreationWithoutCrashing) {
 TEST_F(TaskStoreTest, CreationReportsSuccessAndRemembersOpenAfterDownload) {
   ManagerSession manager(dbFile_);
   Reply reply;
-  const auto task = manager->CreateNewDownloadTask("7", "/d/a", true, &Reply::Remember, &reply, false);
+  const auto task =
+      manager->CreateNewDownloadTask("7", "/d/a", true, &Reply::Remember, &reply, false);
   ASSERT_TRUE(task);
   EXPECT_TRUE(task->OpenAfterDownloaded());
   EXPECT_EQ(reply.calls, 1);

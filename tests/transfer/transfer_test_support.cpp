@@ -135,8 +135,7 @@ void ViewRecorder::OnUpdate(void* task) { currentRecorder.load()->Record(false, 
 void ViewRecorder::Record(bool isNew, void* pointer) {
   const auto* task = static_cast<CTask*>(pointer);
   std::lock_guard lock(mutex_);
-  events_.push_back(
-      {isNew, task->GetTaskId(), task->GetTaskState(), task->GetTaskPercentage()});
+  events_.push_back({isNew, task->GetTaskId(), task->GetTaskState(), task->GetTaskPercentage()});
 }
 
 std::vector<ViewEvent> ViewRecorder::Events() const {
@@ -161,8 +160,8 @@ int ViewRecorder::UpdatesOf(int taskId) const {
 }
 
 ManagerSession::ManagerSession(const std::string& databaseFile) {
-  CTaskManager::GetInstance()->SetMonitorPace({std::chrono::milliseconds(1),
-                                               std::chrono::milliseconds(0)});
+  CTaskManager::GetInstance()->SetMonitorPace(
+      {std::chrono::milliseconds(1), std::chrono::milliseconds(0)});
   CTaskManager::GetInstance()->_Init(databaseFile);
 }
 
