@@ -192,6 +192,9 @@ class MarletClient {
                            CallBackFunc callBack, void* anyPointer);
   static void UserLogout(CallBackFunc callBack, void* anyPointer);
 
+  // The transfer entry points (FmDownloadFile, FmDownloadThumbFile, FmUpload, FmUploadFiles)
+  // belong to the transfer subsystem, which declares them here and defines them in transfer/.
+
  private:
   // The dispatcher, created on first use so requests made before any login still run.
   static CAsynRequestManager& AsynRequestManager();

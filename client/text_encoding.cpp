@@ -169,8 +169,11 @@ std::string Utf8ToGbk(const char* bytes, std::size_t count) {
     const char* in = unit;
     std::size_t inLeft = sizeof unit;
     std::string converted;
-    if (cp == kReplacement || !toGbk.convert(in, inLeft, converted)) converted = "?";
-    out += converted;
+    if (cp != kReplacement && toGbk.convert(in, inLeft, converted)) {
+      out += converted;
+    } else {
+      out += '?';
+    }
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "client/json_http_client.h"
 #include "support/loopback_server.h"
 #include "support/recording_server.h"
+#include "support/tls_files.h"
 
 namespace {
 
@@ -197,16 +198,29 @@ TEST(Variants, GetAndTextPost) {
   EXPECT_EQ(text, "raw body|1");
 }
 
-TEST(Variants, SecureFormsRefuseAPlainServerWithoutHanging) {
-  LoopbackServer server;
+TEST(Variants, SecureFormsVerifyTheServerCertificate) {
+  testsupport::TlsFiles tls;
+  LoopbackServer server(tls.CertificateFile(), tls.KeyFile());
+  const auto answer = [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content("{\"code\":0,\"body\":\"" + request.body + "\"}", "application/json");
+  };
+  server.server().Get("/s", answer);
+  server.server().Post("/s", answer);
   server.Start();
   CJsonHttpClient client;
+  const std::string url = server.Url("/s");
+  const std::string trusted = tls.CertificateFile();
   Json::Value result;
-  const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
-  EXPECT_NE(client.Gets(url, result, nullptr), 0);
-  EXPECT_GT(result["code"].asInt(), 99900);
-  EXPECT_NE(client.Posts(url, Json::Value(0), result, nullptr), 0);
-  EXPECT_GT(result["code"].asInt(), 99900);
+  EXPECT_EQ(client.Gets(url, result, trusted.c_str()), 0);
+  EXPECT_EQ(result["code"].asInt(), 0);
+  Json::Value params;
+  params["a"] = "b c";
+  EXPECT_EQ(client.Posts(url, params, result, trusted.c_str()), 0);
+  EXPECT_EQ(result["body"].asString(), "a=b%20c");
+  // Not in the default store: refused, for the secure forms and for service calls alike.
+  EXPECT_EQ(client.Gets(url, result, nullptr), CURLE_PEER_FAILED_VERIFICATION);
+  EXPECT_EQ(result["code"].asInt(), 99900 + CURLE_PEER_FAILED_VERIFICATION);
+  EXPECT_EQ(client.Post(url, 0, 0, result), CURLE_PEER_FAILED_VERIFICATION);
 }
 
 struct CallbackRecord {
