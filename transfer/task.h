@@ -55,7 +55,6 @@ class CTask : public std::enable_shared_from_this<CTask> {
   bool IsUpload() const { return upload_; }
   bool IsStarted() const { return started_; }
   bool OpenAfterDownloaded() const { return openAfterDownload_; }
-  int GetBackground() const { return background_; }
 
   void SetFileId(const std::string& fileId);
   void SetPreSName(const std::string& preSName);
