@@ -112,6 +112,30 @@ TEST_F(TaskStoreTest, ReloadsUnfinishedRowsWithTheirPriority) {
   EXPECT_EQ(manager->GetCompletedTasks().size(), 1u);
 }
 
+TEST_F(TaskStoreTest, RowsOfAnOlderTableReadMissingColumnsAsDefaults) {
+  {
+    SqliteConnection db;
+    db.Open(dbFile_, 1000);
+    for (const char* sql :
+         {"create table task_management (task_id integer primary key, task_local_path char, "
+          "task_state int)",
+          "insert into task_management values (4, '/d/old', 1)"}) {
+      SqliteStatement statement = db.Prepare(sql);
+      db.Execute(statement);
+    }
+  }
+  ManagerSession manager(dbFile_);
+  const auto task = manager->GetTask(4);
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->GetFileLocalPath(), "/d/old");
+  EXPECT_EQ(task->GetTaskState(), CTask::kStateRunning);
+  EXPECT_EQ(task->GetPriority(), INT_MAX);  // running below 100 %
+  EXPECT_EQ(task->GetFileId(), "");
+  EXPECT_EQ(task->GetPreSName(), "");
+  EXPECT_FALSE(task->IsUpload());
+  EXPECT_FALSE(task->IsBackGround());
+}
+
 TEST_F(TaskStoreTest, ReusesTheRowOfTheSameLocalPathAcrossARestart) {
   int firstId = 0;
   {
