@@ -8,7 +8,14 @@
 // The common part of the executors: Execute sets the task to state 1, marks it started and
 // runs the worker body on a detached thread. The body gets its own reference to the task and
 // the token of its run; it never touches the executor, which the task may release at any time.
-// A body ends its run with CTask::EndRun(run).
+//
+// A worker body:
+// - checks task->IsRunActive(run) between steps and ends as soon as it is false (the user
+//   paused or deleted the task, or a newer run replaced this one);
+// - saves through CTaskManager::Save, never while holding the task's lock;
+// - reports whether the run moved any bytes with RecordRunProgress, so that a refusing
+//   service is not retried at once;
+// - ends with task->EndRun(run).
 class CTaskWorkerExecuter : public ITaskExecuter {
  public:
   using WorkerBody = void (*)(std::shared_ptr<CTask> task, CTask::RunToken run);
