@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sys/socket.h>
@@ -106,28 +105,11 @@ TEST_F(DataProtection, FirstKeyFileWins) {
 
 // A session bus without a keyring: the key goes to the key file, without waiting for a service.
 TEST_F(DataProtection, SessionBusWithoutKeyringFallsBackToKeyFile) {
-  const auto config = runtime_.path() / "bus.conf";
-  std::ofstream(config)
-      << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-         "<busconfig><type>session</type><listen>unix:dir=" << runtime_.path().string()
-      << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-         "<allow own=\"*\"/></policy></busconfig>\n";
-  const std::string command = "dbus-daemon --fork --print-address=1 --print-pid=1 --config-file=" +
-                              config.string() + " 2>/dev/null";
-  FILE* daemon = ::popen(command.c_str(), "r");
-  ASSERT_NE(daemon, nullptr);
-  char address[512] = {}, pid[32] = {};
-  bool started = std::fgets(address, sizeof address, daemon) && std::fgets(pid, sizeof pid, daemon);
-  ::pclose(daemon);
-  if (!started) GTEST_SKIP() << "dbus-daemon is not available";
-  std::string busAddress(address);
-  busAddress.pop_back();
-  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", busAddress);
+  platform_test::PrivateSessionBus session;
+  if (session.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", session.address());
 
   auto blob = platform::ProtectData("marlet-demo");
-  ::kill(std::stoi(pid), SIGTERM);
   ASSERT_TRUE(blob);
   EXPECT_EQ(platform::UnprotectData(*blob), "marlet-demo");
   EXPECT_EQ(Mode(platform::DataKeyFile()), 0600u);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +45,44 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// A D-Bus session bus of our own with nothing on it (no activatable services), for as long as
+// the object lives. address() is empty when dbus-daemon is not available.
+class PrivateSessionBus {
+ public:
+  PrivateSessionBus() {
+    const auto config = folder_.path() / "bus.conf";
+    std::ofstream(config)
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:dir=" << folder_.path().string()
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+           "<allow own=\"*\"/></policy></busconfig>\n";
+    const std::string command = "dbus-daemon --fork --print-address=1 --print-pid=1 --config-file=" +
+                                config.string() + " 2>/dev/null";
+    FILE* daemon = ::popen(command.c_str(), "r");
+    if (daemon == nullptr) return;
+    char address[512] = {}, pid[32] = {};
+    if (std::fgets(address, sizeof address, daemon) && std::fgets(pid, sizeof pid, daemon)) {
+      address_ = address;
+      address_.pop_back();
+      pid_ = std::atoi(pid);
+    }
+    ::pclose(daemon);
+  }
+  PrivateSessionBus(const PrivateSessionBus&) = delete;
+  PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+  ~PrivateSessionBus() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+  }
+  const std::string& address() const { return address_; }
+
+ private:
+  TempFolder folder_;
+  std::string address_;
+  pid_t pid_ = 0;
 };
 
 }  // namespace platform_test
