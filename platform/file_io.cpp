@@ -10,12 +10,14 @@
 namespace platform {
 namespace {
 
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    content.remove_prefix(static_cast<std::size_t>(written));
+template <typename Io, typename Byte>
+bool Fully(Io io, int fd, Byte* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t done = io(fd, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    size -= static_cast<std::size_t>(done);
   }
   return true;
 }
@@ -33,6 +35,14 @@ mode_t ModeOfNewFile(mode_t requested) {
 }
 
 }  // namespace
+
+bool ReadFully(int fd, void* data, std::size_t size) {
+  return Fully(::read, fd, static_cast<char*>(data), size);
+}
+
+bool WriteFully(int fd, const void* data, std::size_t size) {
+  return Fully(::write, fd, static_cast<const char*>(data), size);
+}
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   std::error_code error;
@@ -62,7 +72,7 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view c
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteFully(fd, content.data(), content.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());

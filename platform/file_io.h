@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// read() or write() of exactly `size` bytes, resuming after interruptions; false on an error or
+// an early end of file.
+bool ReadFully(int fd, void* data, std::size_t size);
+bool WriteFully(int fd, const void* data, std::size_t size);
+
 // The whole content of a regular file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 

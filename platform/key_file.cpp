@@ -1,5 +1,7 @@
 #include "platform/key_file.h"
 
+#include "platform/file_io.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sodium.h>
@@ -22,28 +24,6 @@ class Descriptor {
   int fd_;
 };
 
-bool ReadExactly(int fd, unsigned char* out, std::size_t size) {
-  while (size > 0) {
-    ssize_t got = ::read(fd, out, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-bool WriteExactly(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<DataKey> ReadKeyFile(const std::filesystem::path& file) {
@@ -55,7 +35,7 @@ std::optional<DataKey> ReadKeyFile(const std::filesystem::path& file) {
     return std::nullopt;
   if ((status.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0) return std::nullopt;
   DataKey::Bytes bytes;
-  if (!ReadExactly(fd.get(), bytes.data(), bytes.size())) return std::nullopt;
+  if (!ReadFully(fd.get(), bytes.data(), bytes.size())) return std::nullopt;
   DataKey key(bytes);
   sodium_memzero(bytes.data(), bytes.size());
   return key;
@@ -68,7 +48,7 @@ std::optional<DataKey> CreateKeyFile(const std::filesystem::path& file, const Da
   Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
   bool written = ::fchmod(fd.get(), 0600) == 0 &&
-                 WriteExactly(fd.get(), key.bytes().data(), key.bytes().size()) &&
+                 WriteFully(fd.get(), key.bytes().data(), key.bytes().size()) &&
                  ::fsync(fd.get()) == 0;
   written = ::close(fd.release()) == 0 && written;
   bool linked = written && ::link(temporary.c_str(), file.c_str()) == 0;

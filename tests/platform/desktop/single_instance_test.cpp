@@ -46,15 +46,20 @@ class Start {
   QProcess process_;
 };
 
+// A later start beside `running`: it exits with 0 after asking `running` to show itself.
+void ExpectLaterStartShowsTheRunningOne(Start& running, const TempFolder& home, const TempFolder& runtime) {
+  Start later(home, runtime);
+  EXPECT_EQ(later.NextLine(), "secondary");
+  EXPECT_EQ(later.ExitCode(), 0);
+  EXPECT_EQ(running.NextLine(), "show");
+}
+
 TEST(SingleInstance, SecondStartAsksTheFirstToShowAndExitsWithZero) {
   TempFolder home, runtime;
   Start first(home, runtime);
   ASSERT_EQ(first.NextLine(), "primary");
-
-  Start second(home, runtime);
-  EXPECT_EQ(second.NextLine(), "secondary");
-  EXPECT_EQ(second.ExitCode(), 0);
-  EXPECT_EQ(first.NextLine(), "show");
+  ExpectLaterStartShowsTheRunningOne(first, home, runtime);
+  ExpectLaterStartShowsTheRunningOne(first, home, runtime);
 }
 
 TEST(SingleInstance, StartAfterAKilledInstanceTakesOver) {
@@ -66,12 +71,9 @@ TEST(SingleInstance, StartAfterAKilledInstanceTakesOver) {
   }
   ASSERT_FALSE(std::filesystem::is_empty(runtime.path())) << "the killed instance left its files";
 
-  Start third(home, runtime);
-  ASSERT_EQ(third.NextLine(), "primary");
-  Start fourth(home, runtime);
-  EXPECT_EQ(fourth.NextLine(), "secondary");
-  EXPECT_EQ(fourth.ExitCode(), 0);
-  EXPECT_EQ(third.NextLine(), "show");
+  Start next(home, runtime);
+  ASSERT_EQ(next.NextLine(), "primary");
+  ExpectLaterStartShowsTheRunningOne(next, home, runtime);
 }
 
 TEST(SingleInstance, InstancesOfDifferentApplicationFoldersRunSideBySide) {
