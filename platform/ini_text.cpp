@@ -12,9 +12,12 @@ struct Line {
   std::size_t end = 0;
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
-  std::size_t begin = 0;
+  // Editors may start a UTF-8 file with a byte order mark; it belongs to no line.
+  std::size_t begin = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (begin < text.size()) {
     std::size_t newline = text.find('\n', begin);
     std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;

@@ -14,8 +14,8 @@ bool OpenWithDefaultApplication(const QString& path);
 bool OpenWebAddress(const QString& address);
 
 // Shows the file selected in the file manager through its D-Bus interface
-// (org.freedesktop.FileManager1 ShowItems); when no file manager answers, opens the folder
-// holding the file instead.
-bool ShowInFolder(const QString& path);
+// (org.freedesktop.FileManager1 ShowItems); when no file manager answers in time, opens the
+// folder holding the file instead. Returns at once; the outcome arrives through the event loop.
+void ShowInFolder(const QString& path);
 
 }  // namespace platform

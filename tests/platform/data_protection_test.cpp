@@ -8,10 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -117,21 +114,14 @@ TEST_F(DataProtection, SessionBusWithoutKeyringFallsBackToKeyFile) {
 
 // A bus that accepts the connection and never answers must not block the caller.
 TEST_F(DataProtection, SilentSessionBusFallsBackToKeyFile) {
-  const auto socketPath = runtime_.path() / "silent-bus";
-  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socketPath.string());
+  platform_test::SilentSocket silentBus(runtime_.path() / "silent-bus");
+  ASSERT_FALSE(silentBus.path().empty());
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silentBus.path().string());
 
   auto blob = platform::ProtectData("marlet-demo");
   ASSERT_TRUE(blob);
   EXPECT_EQ(platform::UnprotectData(*blob), "marlet-demo");
   EXPECT_TRUE(std::filesystem::exists(platform::DataKeyFile()));
-  ::close(listener);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <filesystem>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <string>
 
 namespace platform_test {
@@ -45,6 +48,28 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// A Unix socket that accepts connections and never answers, for as long as the object lives.
+class SilentSocket {
+ public:
+  explicit SilentSocket(std::filesystem::path path) : path_(std::move(path)) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 4) != 0)
+      path_.clear();
+  }
+  SilentSocket(const SilentSocket&) = delete;
+  SilentSocket& operator=(const SilentSocket&) = delete;
+  ~SilentSocket() { ::close(fd_); }
+  // Empty when the socket could not be set up.
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
 };
 
 // A D-Bus session bus of our own with nothing on it (no activatable services), for as long as

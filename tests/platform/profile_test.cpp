@@ -121,6 +121,8 @@ TEST_F(Profile, WritesKeepEveryOtherLine) {
       {"[A]\nx=2", "B", "k", "9", "[A]\nx=2\n[B]\nk=9\n"},
       // Windows line breaks stay
       {"[A]\r\nx=2\r\n", "A", "k", "9", "[A]\r\nx=2\r\nk=9\r\n"},
+      // a byte order mark stays in front of the first section
+      {"\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
       // the same key in a later section is not touched
       {"[A]\n[B]\nk=3\n", "A", "k", "9", "[A]\nk=9\n[B]\nk=3\n"},
   };

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QDesktopServices>
 #include <QMutex>
 #include <QThread>
@@ -54,6 +59,13 @@ class FileManager : public QObject {
   QStringList shown_;
 };
 
+// Runs the event loop until `done` holds (or a generous limit passes); whether it holds.
+bool RunUntil(const std::function<bool()>& done) {
+  QDeadlineTimer limit(30000);
+  while (!done() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
 TEST(ShellOpen, FilesAndWebAddressesGoToTheDesktop) {
   EnsureQtApplication();
   OpenedAddresses desktop;
@@ -70,7 +82,8 @@ TEST(ShellOpen, ShowInFolderUsesTheFileManagerElseOpensTheFolder) {
   EnsureQtApplication();
   OpenedAddresses desktop;
 
-  EXPECT_TRUE(platform::ShowInFolder("/tmp/下载/a.txt"));
+  platform::ShowInFolder("/tmp/下载/a.txt");
+  ASSERT_TRUE(RunUntil([&] { return !desktop.opened.isEmpty(); }));
   EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile("/tmp/下载")});
 
   QThread serviceThread;
@@ -83,14 +96,29 @@ TEST(ShellOpen, ShowInFolderUsesTheFileManagerElseOpensTheFolder) {
   ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
 
   desktop.opened.clear();
-  EXPECT_TRUE(platform::ShowInFolder("/tmp/下载/a.txt"));
-  EXPECT_EQ(fileManager.Shown(), QStringList{QUrl::fromLocalFile("/tmp/下载/a.txt").toString()});
+  platform::ShowInFolder("/tmp/下载/a, b.txt");
+  ASSERT_TRUE(RunUntil([&] { return !fileManager.Shown().isEmpty(); }));
+  EXPECT_EQ(QUrl(fileManager.Shown().value(0)).toLocalFile(), "/tmp/下载/a, b.txt");
+  // The asking process is gone once its answer has been handled.
+  ASSERT_TRUE(RunUntil([] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }));
   EXPECT_TRUE(desktop.opened.isEmpty());
 
   service.unregisterObject("/org/freedesktop/FileManager1");
   serviceThread.quit();
   serviceThread.wait();
   QDBusConnection::disconnectFromBus("file-manager");
+}
+
+// A bus that accepts the connection and never answers must not keep the folder from opening.
+TEST(ShellOpen, SilentSessionBusStillOpensTheFolder) {
+  platform_test::TempFolder runtime;
+  platform_test::SilentSocket silentBus(runtime.path() / "bus");
+  ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silentBus.path().string());
+  EnsureQtApplication();
+  OpenedAddresses desktop;
+  platform::ShowInFolder("/tmp/a.txt");
+  ASSERT_TRUE(RunUntil([&] { return !desktop.opened.isEmpty(); }));
+  EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile("/tmp")});
 }
 
 }  // namespace
