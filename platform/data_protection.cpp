@@ -5,6 +5,7 @@
 #include "platform/secret_box.h"
 #include "platform/secret_service.h"
 
+#include <exception>
 #include <mutex>
 
 namespace platform {
@@ -37,12 +38,17 @@ std::optional<DataKey> CurrentKey() {
   static std::filesystem::path cachedFolder;
   static std::optional<DataKey> cachedKey;
   std::lock_guard lock(mutex);
-  auto folder = ApplicationFolder();
-  if (!cachedKey || cachedFolder != folder) {
-    cachedKey = ResolveKey(folder);
-    cachedFolder = folder;
+  try {
+    auto folder = ApplicationFolder();
+    if (!cachedKey || cachedFolder != folder) {
+      cachedKey = ResolveKey(folder);
+      cachedFolder = folder;
+    }
+    return cachedKey;
+  } catch (const std::exception&) {
+    // No usable folder or no random source: nothing can be protected, which callers handle.
+    return std::nullopt;
   }
-  return cachedKey;
 }
 
 }  // namespace
