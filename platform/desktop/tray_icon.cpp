@@ -4,6 +4,12 @@
 #include <cstdio>
 
 namespace platform {
+namespace {
+
+constexpr int kAreaCheckIntervalMs = 3000;
+constexpr int kAreaChecks = 40;
+
+}  // namespace
 
 std::optional<unsigned> TrayMouseMessage(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
@@ -23,6 +29,8 @@ TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, MessageHandler handler
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (auto mouseMessage = TrayMouseMessage(reason)) handler_(kTrayIconMessage, *mouseMessage);
   });
+  waitForArea_.setInterval(kAreaCheckIntervalMs);
+  connect(&waitForArea_, &QTimer::timeout, this, &TrayIcon::CheckForNotificationArea);
 }
 
 bool TrayIcon::Show() {
@@ -30,12 +38,26 @@ bool TrayIcon::Show() {
     static std::atomic_flag told = ATOMIC_FLAG_INIT;
     if (!told.test_and_set())
       std::fputs("marlet: no notification area; running without a tray icon\n", stderr);
+    checksLeft_ = kAreaChecks;
+    waitForArea_.start();
     return false;
   }
   icon_.show();
   return true;
 }
 
-void TrayIcon::Hide() { icon_.hide(); }
+void TrayIcon::Hide() {
+  waitForArea_.stop();
+  icon_.hide();
+}
+
+void TrayIcon::CheckForNotificationArea() {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    waitForArea_.stop();
+    icon_.show();
+  } else if (--checksLeft_ <= 0) {
+    waitForArea_.stop();
+  }
+}
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -32,13 +33,19 @@ class TrayIcon : public QObject {
   TrayIcon(const QIcon& icon, const QString& tip, MessageHandler handler, QObject* parent = nullptr);
 
   // Shows the icon. Without a notification area (e.g. on a headless display) nothing is shown,
-  // the program goes on without one, a note is written once per process, and false is returned.
+  // the program goes on without one, a note is written once per process, and false is returned;
+  // the icon then still appears if a notification area comes up within the next minutes (the
+  // program may start with the session, before the panel is there).
   bool Show();
   void Hide();
 
  private:
+  void CheckForNotificationArea();
+
   QSystemTrayIcon icon_;
   MessageHandler handler_;
+  QTimer waitForArea_;
+  int checksLeft_ = 0;
 };
 
 }  // namespace platform
