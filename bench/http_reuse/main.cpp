@@ -59,8 +59,8 @@ Json::Value Params() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 500;
-  const int rounds = 5;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 300;
+  const int rounds = 9;
   testsupport::LoopbackServer plain;
   Answer(plain.server());
   plain.Start();
