@@ -119,8 +119,6 @@ std::wstring LocalPaths::MakeDefaultDownloadFolder() { return Created(GetUserFol
 
 std::wstring LocalPaths::UserSettingsFilePath() { return GetUserFolder() + L"config.ini"; }
 
-std::wstring LocalPaths::AppSettingsFilePath() { return ApplicationFolderPath() + L"config.ini"; }
-
 std::wstring LocalPaths::MakeImageCacheFolder() {
   const std::wstring images = Created(GetCacheFolder() + L"images/");
   return Created(images + AccountDigest(GetCurrentAccount()) + L"/");

@@ -41,7 +41,6 @@ class LocalPaths {
   static std::wstring MakeCacheFolder();
   static std::wstring MakeDefaultDownloadFolder();
   static std::wstring UserSettingsFilePath();
-  static std::wstring AppSettingsFilePath();
   static std::wstring MakeImageCacheFolder();
   static std::wstring MakeUserFolder(const std::wstring& account);
 

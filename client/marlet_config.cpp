@@ -1,12 +1,11 @@
 #include "client/marlet_config.h"
 
-#include "client/local_paths.h"
 #include "client/server_url.h"
 #include "client/task_manager_port.h"
-#include "client/text_encoding.h"
+#include "platform/app_folder.h"
 
 MarletConfig::MarletConfig()
-    : serverUrl_(ResolveServerUrl(WideToAnsi(LocalPaths::AppSettingsFilePath()))) {}
+    : serverUrl_(ResolveServerUrl(platform::ApplicationSettingsFile())) {}
 
 MarletConfig::MarletConfig(const MarletConfig& other) { *this = other; }
 

@@ -42,6 +42,8 @@ void Compare(CJsonHttpClient& client, const char* name, const PostOnce& post, in
 }
 
 void Answer(httplib::Server& server) {
+  // The library's default closes a kept-alive connection after five requests.
+  server.set_keep_alive_max_count(1000000);
   server.Post("/fm/mkdir", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("{\"code\":0,\"f_id\":\"1\"}", "application/json");
   });
@@ -57,8 +59,8 @@ Json::Value Params() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 500;
-  const int rounds = 5;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 300;
+  const int rounds = 9;
   testsupport::LoopbackServer plain;
   Answer(plain.server());
   plain.Start();

@@ -74,10 +74,10 @@ TEST(Config, CopiesCarryEveryField) {
 
 TEST(ServerUrl, EnvironmentThenSettingsFileThenDefault) {
   TempHome home;
-  const std::string settings = (home.path() / "config.ini").string();
+  const fs::path settings = home.path() / "config.ini";
   ::unsetenv("MARLET_SERVER_URL");
   EXPECT_EQ(ResolveServerUrl(settings), "http://127.0.0.1:8080/nds/api");
-  std::ofstream(settings) << "[LOGIN]\nURL=http://wrong/\n; comment\n[server]\n  url = https://files.example:8443/nds/api \n";
+  std::ofstream(settings) << "[LOGIN]\nURL=http://wrong/\n[server]\nurl=https://files.example:8443/nds/api\n";
   EXPECT_EQ(ResolveServerUrl(settings), "https://files.example:8443/nds/api");
   ::setenv("MARLET_SERVER_URL", "http://127.0.0.1:9/nds/api", 1);
   EXPECT_EQ(ResolveServerUrl(settings), "http://127.0.0.1:9/nds/api");

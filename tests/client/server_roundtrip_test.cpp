@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/marlet_client.h"
+#include "delivered.h"
 
 #if __has_include("support/server_process.h")
 #include "support/server_process.h"
@@ -13,17 +14,6 @@
 namespace {
 
 #ifdef MARLET_HAVE_SERVER_PROCESS
-
-struct Delivered {
-  int calls = 0;
-  Json::Value result;
-};
-
-void Record(Json::Value& result, void* pointer) {
-  auto* delivered = static_cast<Delivered*>(pointer);
-  ++delivered->calls;
-  delivered->result = result;
-}
 
 class ServerRoundTrip : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/marlet_client.h"
+#include "delivered.h"
 #include "support/recording_server.h"
 
 namespace {
@@ -26,17 +27,6 @@ std::vector<std::string> OwnHeaderNames(const RecordedRequest& request) {
     }
   }
   return names;
-}
-
-struct Delivered {
-  int calls = 0;
-  Json::Value result;
-};
-
-void Record(Json::Value& result, void* pointer) {
-  auto* delivered = static_cast<Delivered*>(pointer);
-  ++delivered->calls;
-  delivered->result = result;
 }
 
 std::string Reply(const RecordedRequest& request) {
