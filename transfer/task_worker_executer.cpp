@@ -59,3 +59,9 @@ void CTaskWorkerExecuter::WaitForWorkers() {
   std::unique_lock lock(workers.mutex);
   workers.idle.wait(lock, [&] { return workers.running == 0; });
 }
+
+void CTaskWorkerExecuter::EndRunWithoutTransfer(std::shared_ptr<CTask> task, CTask::RunToken run) {
+  if (task->IsRunActive(run)) task->ChangeState(CTask::kStateStopped);
+  task->RecordRunProgress(false);
+  task->EndRun(run);
+}

@@ -24,6 +24,10 @@ class CTaskWorkerExecuter : public ITaskExecuter {
 
   void Execute() override;
 
+  // Stands in for a transfer that is not built yet: the run ends at once, moving nothing, and
+  // the task waits in state 0 for its next due start.
+  static void EndRunWithoutTransfer(std::shared_ptr<CTask> task, CTask::RunToken run);
+
   // Blocks until every worker thread started so far has returned (tests, orderly shutdown).
   static void WaitForWorkers();
 
