@@ -183,6 +183,14 @@ class MarletClient {
 
   // The transfer entry points (FmDownloadFile, FmDownloadThumbFile, FmUpload, FmUploadFiles)
   // belong to the transfer subsystem, which declares them here and defines them in transfer/.
+  static void FmDownloadFile(const std::string& f_id, const std::string& localPath, bool openAfterDownload,
+                             CallBackFunc callBack, void* anyPointer, bool unused);
+  static void FmDownloadThumbFile(const std::string& f_id, const std::string& localPath, CallBackFunc callBack,
+                                  void* anyPointer);
+  static void FmUpload(const std::string& f_pid, const std::string& localPath, const std::string& text,
+                       CallBackFunc callBack, void* anyPointer);
+  static void FmUploadFiles(const std::string& f_pid, const StringList& localPaths, const std::string& text,
+                            CallBackFunc callBack, void* anyPointer);
 
  private:
   // The dispatcher, created on first use so requests made before any login still run.
