@@ -54,10 +54,7 @@ void copySubtree(Database& db, std::int64_t rootId, const Folder& destination, c
     std::int64_t now = nowSeconds();
     for (auto item : subtree(db, rootId)) {
         bool isRoot = item.id == rootId;
-        auto parent = copies.find(item.parentId);
-        // Entries in a bin stay behind, and so does everything below them.
-        if (!isRoot && (item.trashed != TrashState::Live || parent == copies.end())) continue;
-        item.parentId = isRoot ? destination.id : parent->second;
+        item.parentId = isRoot ? destination.id : copies.at(item.parentId);
         item.ownerId = destination.ownerId;
         if (isRoot) item.name = rootName;
         item.created = now;

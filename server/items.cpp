@@ -130,7 +130,8 @@ std::int64_t spaceUsed(Database& db, std::int64_t ownerId) {
 std::vector<Item> subtree(Database& db, std::int64_t id) {
     Statement st(db,
                  "WITH RECURSIVE tree(id, depth) AS (SELECT ?1, 0 UNION ALL "
-                 "SELECT items.id, tree.depth + 1 FROM items JOIN tree ON items.parent_id = tree.id WHERE tree.id != 1) "
+                 "SELECT items.id, tree.depth + 1 FROM items JOIN tree ON items.parent_id = tree.id "
+                 "WHERE tree.id != 1 AND items.trashed = 0) "
                  "SELECT " MARLET_ITEM_COLUMNS " FROM items JOIN tree USING (id) ORDER BY tree.depth, items.id");
     st.bind(1, id);
     std::vector<Item> out;

@@ -71,7 +71,8 @@ std::string freeName(Database& db, std::int64_t ownerId, std::int64_t folderId, 
 
 std::int64_t insertItem(Database& db, const Item& item);
 std::int64_t spaceUsed(Database& db, std::int64_t ownerId);
-// The item and everything below it, the item first.
+// The item and everything live below it, the item first; entries of a bin below it stay out,
+// since they belong to the bin now.
 std::vector<Item> subtree(Database& db, std::int64_t id);
 // "[a],[b]" from a list of ancestor names.
 std::string joinPathNames(const std::vector<std::string>& names);
