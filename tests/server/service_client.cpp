@@ -21,7 +21,9 @@ size_t collect(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-Json::Value parse(const std::string& body) {
+}  // namespace
+
+Json::Value parseReply(const std::string& body) {
     Json::Value value;
     Json::CharReaderBuilder builder;
     std::string errors;
@@ -35,6 +37,7 @@ Json::Value parse(const std::string& body) {
     return value;
 }
 
+namespace {
 constexpr size_t kPieceBytes = 102400;
 }  // namespace
 
@@ -78,7 +81,7 @@ Json::Value ServiceClient::call(const std::string& path, const FormPairs& form) 
     for (const auto& [name, value] : form) body += (body.empty() ? "" : "&") + name + "=" + percentEncode(value);
     HeaderPairs headers = sessionHeaders();
     headers.emplace_back("ContentEncoding", "UTF-8");
-    return parse(post(path, body, headers).body);
+    return parseReply(post(path, body, headers).body);
 }
 
 HttpReply ServiceClient::post(const std::string& path, const std::string& body, const HeaderPairs& headers) {
@@ -133,7 +136,7 @@ Json::Value ServiceClient::postPiece(std::int64_t folderId, const std::string& n
     curl_slist_free_all(list);
     curl_mime_free(mime);
     if (rc != CURLE_OK) throw std::runtime_error(std::string("transport failure: ") + curl_easy_strerror(rc));
-    return parse(body);
+    return parseReply(body);
 }
 
 Json::Value ServiceClient::registerAccount(const std::string& account, const std::string& password) {

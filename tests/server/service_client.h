@@ -65,6 +65,8 @@ private:
     std::string account_;
 };
 
+// The JSON object of a reply body, or {"code": 99900, "body": ...} when it is none.
+Json::Value parseReply(const std::string& body);
 std::string percentEncode(const std::string& text);
 std::string base64(const std::string& bytes);
 std::string md5Hex(const std::string& bytes);
