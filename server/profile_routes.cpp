@@ -27,7 +27,7 @@ std::optional<std::string> normalBirthday(const std::string& text) {
     int year = number(1), month = number(2), day = number(3), hour = number(4), minute = number(5),
         second = number(6);
     if (!isValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    char normal[32];
+    char normal[64];
     std::snprintf(normal, sizeof normal, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
     return std::string(normal);
 }

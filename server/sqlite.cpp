@@ -18,6 +18,8 @@ Database::Database(const std::string& path) {
         throw SqlError("cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 10000);
+    // One process owns the database: exclusive locking spares a lock round trip per read.
+    exec("PRAGMA locking_mode=EXCLUSIVE");
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
