@@ -79,10 +79,9 @@ Json::Value pictureFolder(Call& call) {
     }
     Json::Value reply = success();
     reply["files"] = Json::Value(Json::arrayValue);
-    auto total = static_cast<std::int64_t>(pictures.size());
-    for (std::int64_t i = page.cursor; i < total && i < page.cursor + page.count; ++i)
-        reply["files"].append(itemElement(call.db(), pictures[static_cast<size_t>(i)].item, folder->path));
-    reply["total"] = static_cast<Json::Int64>(total);
+    for (const auto& picture : pageSlice(pictures, page))
+        reply["files"].append(itemElement(call.db(), picture.item, folder->path));
+    reply["total"] = static_cast<Json::Int64>(pictures.size());
     return reply;
 }
 

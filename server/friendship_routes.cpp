@@ -32,9 +32,7 @@ Json::Value friendElement(const Friend& f) {
 
 Json::Value friendArray(const std::vector<Friend>& friends, const Page& page) {
     Json::Value array(Json::arrayValue);
-    auto total = static_cast<std::int64_t>(friends.size());
-    for (std::int64_t i = page.cursor; i < total && i < page.cursor + page.count; ++i)
-        array.append(friendElement(friends[static_cast<size_t>(i)]));
+    for (const auto& f : pageSlice(friends, page)) array.append(friendElement(f));
     return array;
 }
 
@@ -51,9 +49,7 @@ Json::Value groups(Call& call) {
     auto all = userGroups(call.db(), call.userId);
     Json::Value reply = success();
     reply["groups"] = Json::Value(Json::arrayValue);
-    auto total = static_cast<std::int64_t>(all.size());
-    for (std::int64_t i = page.cursor; i < total && i < page.cursor + page.count; ++i) {
-        const auto& group = all[static_cast<size_t>(i)];
+    for (const auto& group : pageSlice(all, page)) {
         Json::Value e(Json::objectValue);
         e["group_id"] = static_cast<Json::Int64>(group.id);
         e["group_name"] = group.name;
@@ -61,7 +57,7 @@ Json::Value groups(Call& call) {
         e["friends"] = friendArray(groupFriends(call.db(), group.id), Page{0, kMaxPageSize});
         reply["groups"].append(e);
     }
-    reply["total"] = static_cast<Json::Int64>(total);
+    reply["total"] = static_cast<Json::Int64>(all.size());
     return reply;
 }
 

@@ -52,10 +52,8 @@ Json::Value pageOf(Database& db, const std::vector<PlacedItem>& all, const Page&
                    const ElementOptions& options) {
     Json::Value reply = success();
     reply[arrayName] = Json::Value(Json::arrayValue);
-    auto total = static_cast<std::int64_t>(all.size());
-    for (std::int64_t i = page.cursor; i < total && i < page.cursor + page.count; ++i)
-        reply[arrayName].append(placedElement(db, all[static_cast<size_t>(i)], options));
-    reply["total"] = static_cast<Json::Int64>(total);
+    for (const auto& placed : pageSlice(all, page)) reply[arrayName].append(placedElement(db, placed, options));
+    reply["total"] = static_cast<Json::Int64>(all.size());
     return reply;
 }
 

@@ -3,6 +3,7 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ struct Page {
 };
 // "cursor" and "offset" of a listing call; refuses negative or oversized values.
 Page readPage(const Form& form);
+
+// The entries of an ordered list that fall on the page.
+template <class T>
+std::vector<T> pageSlice(const std::vector<T>& all, const Page& page) {
+    auto size = static_cast<std::int64_t>(all.size());
+    auto first = std::min(page.cursor, size);
+    auto last = std::min(size, page.cursor + page.count);
+    return std::vector<T>(all.begin() + first, all.begin() + last);
+}
 
 struct ElementOptions {
     std::int64_t parentOverride = 0;  // the parent id to show instead of the stored one (0: stored)

@@ -36,12 +36,11 @@ Json::Value members(Call& call) {
     auto ids = shareMembers(call.db(), root->id);
     Json::Value reply = success();
     reply["members"] = Json::Value(Json::arrayValue);
-    auto total = static_cast<std::int64_t>(ids.size());
-    for (std::int64_t i = page.cursor; i < total && i < page.cursor + page.count; ++i) {
-        if (auto user = findUserById(call.db(), ids[static_cast<size_t>(i)])) reply["members"].append(memberElement(*user));
+    for (std::int64_t id : pageSlice(ids, page)) {
+        if (auto user = findUserById(call.db(), id)) reply["members"].append(memberElement(*user));
     }
     if (auto owner = findUserById(call.db(), root->ownerId)) reply["owner"] = memberElement(*owner);
-    reply["total"] = static_cast<Json::Int64>(total);
+    reply["total"] = static_cast<Json::Int64>(ids.size());
     return reply;
 }
 

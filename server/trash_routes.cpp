@@ -28,13 +28,11 @@ Json::Value openBin(Call& call, Space space) {
     auto entries = binEntries(call.db(), call.userId, space);
     Json::Value reply = success();
     reply["files"] = Json::Value(Json::arrayValue);
-    auto total = static_cast<std::int64_t>(entries.size());
-    for (std::int64_t i = page.cursor; i < total && i < page.cursor + page.count; ++i) {
-        const Item& entry = entries[static_cast<size_t>(i)];
+    for (const Item& entry : pageSlice(entries, page)) {
         reply["files"].append(itemElement(call.db(), entry, splitPath(entry.trashPath),
                                           ElementOptions{0, space == Space::Shared}));
     }
-    reply["total"] = static_cast<Json::Int64>(total);
+    reply["total"] = static_cast<Json::Int64>(entries.size());
     return reply;
 }
 
