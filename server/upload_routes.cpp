@@ -39,7 +39,7 @@ Json::Value verify(Call& call) {
     if (!folder) return refusal(kBadFolder, "no such folder");
     if (size < 1) return refusal(kBadSize, "size must be positive");
     if (checkName(name) != NameProblem::None) return refusal(kBadName, "unusable file name");
-    if (holdsFinishedUpload(call.db(), folder->ownerId, folder->id, name, size))
+    if (holdsFinishedUpload(call.db(), call.userId, folder->ownerId, folder->id, name, size))
         return refusal(kAlreadyComplete, "already uploaded");
     if (!quotaAllows(call.db(), folder->ownerId, size)) return refusal(kQuotaExceeded, "quota exceeded");
     announceSize(call.db(), call.userId, folder->id, name, size);

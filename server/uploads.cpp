@@ -63,13 +63,20 @@ void forgetAnnouncement(Database& db, std::int64_t userId, std::int64_t parentId
     st.run();
 }
 
-bool holdsFinishedUpload(Database& db, std::int64_t ownerId, std::int64_t parentId, const std::string& name,
-                         std::int64_t size) {
+bool holdsFinishedUpload(Database& db, std::int64_t userId, std::int64_t ownerId, std::int64_t parentId,
+                         const std::string& name, std::int64_t size) {
     Statement st(db,
                  "SELECT 1 FROM items WHERE parent_id = ?1 AND (?1 != 1 OR owner_id = ?2) AND trashed = 0 AND "
                  "is_dir = 0 AND uploaded = 1 AND name = ?3 AND size = ?4");
     st.bind(1, parentId).bind(2, ownerId).bind(3, name).bind(4, size);
-    return st.step();
+    if (st.step()) return true;
+    // A finished upload that got a numbered name because the folder held the name already.
+    Statement renamed(db,
+                      "SELECT 1 FROM uploads JOIN items ON items.id = uploads.fid WHERE uploads.user_id = ? AND "
+                      "uploads.parent_id = ? AND uploads.name = ? AND items.size = ? AND items.trashed = 0 AND "
+                      "items.parent_id = uploads.parent_id");
+    renamed.bind(1, userId).bind(2, parentId).bind(3, name).bind(4, size);
+    return renamed.step();
 }
 
 }  // namespace marlet::server

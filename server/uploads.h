@@ -30,8 +30,9 @@ std::optional<std::int64_t> announcedSize(Database& db, std::int64_t userId, std
                                           const std::string& name);
 void forgetAnnouncement(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name);
 
-// A live file in the folder that an upload made, with this name and size.
-bool holdsFinishedUpload(Database& db, std::int64_t ownerId, std::int64_t parentId, const std::string& name,
-                         std::int64_t size);
+// A live file in the folder that an upload made with this name and size, or that the user's
+// upload of this name made under a numbered name.
+bool holdsFinishedUpload(Database& db, std::int64_t userId, std::int64_t ownerId, std::int64_t parentId,
+                         const std::string& name, std::int64_t size);
 
 }  // namespace marlet::server

@@ -98,6 +98,8 @@ TEST_F(TransferTest, ClashingUploadGetsNumberedName) {
     std::int64_t second = user->upload(1, "same.txt", "second!");
     Json::Value info = user->call("/fm/getFileInfo", {{"f_id", std::to_string(second)}});
     EXPECT_EQ(info["files"][0]["f_name"].asString(), "same (1).txt");
+    // A client that restarts after its last post asks again under the name it sent.
+    EXPECT_EQ(codeOf(verify(*user, 1, "same.txt", 7)), 5);
 }
 
 TEST_F(TransferTest, UploadResumesAfterCrashAndStoredFileSurvives) {
