@@ -94,7 +94,7 @@ void BlobStore::removeBlob(std::string_view blob) {
 bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes) {
     // A name of its own, so that two writers of the same file never share a temporary.
     auto temporary = path;
-    temporary += "." + randomHex(8) + ".tmp";
+    temporary += std::string(".").append(randomHex(8)).append(".tmp");
     {
         Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         if (!fd || !writeAll(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0) return false;

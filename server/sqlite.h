@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,7 +31,14 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class Statement;
+    // Prepared statements kept for reuse, keyed by their SQL text: preparing costs more than
+    // running the small queries of a request.
+    sqlite3_stmt* takeCached(const char* sql);
+    void giveBack(const char* sql, sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 class Statement {
@@ -57,6 +65,7 @@ public:
 
 private:
     Database& db_;
+    const char* sql_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kRequests = 5000;
+constexpr int kRounds = 3;
 constexpr size_t kFileBytes = 4 * 1024 * 1024;
 constexpr const char* kNginx = "/usr/sbin/nginx";
 
@@ -127,28 +129,43 @@ int main() {
     }
     int port = server.bind("127.0.0.1", 0);
     std::thread serving([&server] { server.run(); });
+    const std::string marletUrl = "http://127.0.0.1:" + std::to_string(port) + "/nds/api/fm/download?";
+    const std::vector<std::string> marletHeaders = {
+        "client_tag:1", "f_id:" + std::to_string(fileId), "usr_id:" + std::to_string(userId),
+        "usr_name:bench@marlet.local", "usr_token:" + token, "User-Agent: marlet client/1.0"};
 
-    double marlet = measure("http://127.0.0.1:" + std::to_string(port) + "/nds/api/fm/download?",
-                            {"client_tag:1", "f_id:" + std::to_string(fileId), "usr_id:" + std::to_string(userId),
-                             "usr_name:bench@marlet.local", "usr_token:" + token, "User-Agent: marlet client/1.0"});
-    server.stop();
-    serving.join();
-    std::printf("marlet-server: %.0f requests/s (%d sequential 1 KB Range GETs, one connection)\n", marlet, kRequests);
-
-    if (!fs::exists(kNginx)) {
-        std::printf("nginx: not installed (%s missing); install it with `apt-get install nginx-light` (or nginx) "
-                    "to compare.\n",
-                    kNginx);
-    } else {
+    bool haveNginx = fs::exists(kNginx);
+    pid_t nginxPid = -1;
+    std::string nginxUrl;
+    if (haveNginx) {
         // The same bytes, readable by nginx's unprivileged workers.
         fs::path root = work / "nginx" / "root";
         fs::create_directories(root);
         fs::copy_file(ctx.blobs().blobPath(blob), root / blob);
         fs::permissions(root / blob, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         auto [pid, nginxPort] = startNginx(work / "nginx", root);
-        double nginx = measure("http://127.0.0.1:" + std::to_string(nginxPort) + "/" + blob, {});
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
+        nginxPid = pid;
+        nginxUrl = "http://127.0.0.1:" + std::to_string(nginxPort) + "/" + blob;
+    }
+    // Interleaved rounds, best of each: a shared machine's load then hurts both alike.
+    double marlet = 0, nginx = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        marlet = std::max(marlet, measure(marletUrl, marletHeaders));
+        if (haveNginx) nginx = std::max(nginx, measure(nginxUrl, {}));
+    }
+    server.stop();
+    serving.join();
+    if (nginxPid > 0) {
+        ::kill(nginxPid, SIGTERM);
+        ::waitpid(nginxPid, nullptr, 0);
+    }
+    std::printf("marlet-server: %.0f requests/s (best of %d rounds of %d sequential 1 KB Range GETs, one connection)\n",
+                marlet, kRounds, kRequests);
+    if (!haveNginx) {
+        std::printf("nginx: not installed (%s missing); install it with `apt-get install nginx-light` (or nginx) "
+                    "to compare.\n",
+                    kNginx);
+    } else {
         std::printf("nginx:         %.0f requests/s\n", nginx);
         if (nginx > 0 && marlet > 0) std::printf("ratio marlet/nginx: %.2f (goal >= 0.5)\n", marlet / nginx);
     }
