@@ -23,6 +23,8 @@ LiveService::~LiveService() {
   session_.reset();
   MarletClient::UserLogout(nullptr, nullptr);
   CTaskWorkerExecuter::WaitForWorkers();
+  // SIGTERM would wait for the client's kept-alive connections to time out.
+  server_.stop(SIGKILL);
 }
 
 void LiveService::StartMonitor() { CTaskManager::GetInstance()->StartTaskMonitor(); }
