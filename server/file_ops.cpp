@@ -1,0 +1,236 @@
+#include "server/file_ops.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "server/blobs.h"
+#include "server/clock.h"
+#include "server/reply.h"
+#include "server/shares.h"
+#include "server/sqlite.h"
+#include "server/users.h"
+
+namespace marlet::server {
+
+namespace {
+constexpr int kBadItem = 2;
+constexpr int kRootItem = 5;
+constexpr int kQuotaExceeded = 6;
+
+std::int64_t subtreeBytes(Database& db, std::int64_t id) {
+    std::int64_t total = 0;
+    for (const auto& item : subtree(db, id)) total += item.size;
+    return total;
+}
+
+// True when `folderId` is `itemId` or lies below it.
+bool isWithin(Database& db, std::int64_t folderId, std::int64_t itemId) {
+    for (std::int64_t id = folderId; id != kTopId;) {
+        if (id == itemId) return true;
+        auto item = loadItem(db, id);
+        if (!item) return false;
+        id = item->parentId;
+    }
+    return false;
+}
+
+void setParentAndName(Database& db, std::int64_t id, std::int64_t parentId, const std::string& name) {
+    Statement st(db, "UPDATE items SET parent_id = ?, name = ? WHERE id = ?");
+    st.bind(1, parentId).bind(2, name).bind(3, id);
+    st.run();
+}
+
+void setOwner(Database& db, std::int64_t rootId, std::int64_t ownerId) {
+    for (const auto& item : subtree(db, rootId)) {
+        Statement st(db, "UPDATE items SET owner_id = ? WHERE id = ?");
+        st.bind(1, ownerId).bind(2, item.id);
+        st.run();
+    }
+}
+
+void copySubtree(Database& db, std::int64_t rootId, const Folder& destination, const std::string& rootName) {
+    std::map<std::int64_t, std::int64_t> copies;
+    std::int64_t now = nowSeconds();
+    for (auto item : subtree(db, rootId)) {
+        bool isRoot = item.id == rootId;
+        item.parentId = isRoot ? destination.id : copies.at(item.parentId);
+        item.ownerId = destination.ownerId;
+        if (isRoot) item.name = rootName;
+        item.created = now;
+        std::int64_t oldId = item.id;
+        copies[oldId] = insertItem(db, item);
+    }
+}
+
+std::string joinWithSlash(const std::vector<Item>& ancestors) {
+    std::string out;
+    for (const auto& a : ancestors) out += (out.empty() ? "" : "/") + a.name;
+    return out;
+}
+
+// The folder named by a bin entry's remembered path, made again where it is missing.
+std::int64_t recreatePath(Database& db, std::int64_t ownerId, const std::string& path) {
+    std::int64_t parent = kTopId;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string name = path.substr(start, end - start);
+        start = end + 1;
+        Statement st(db,
+                     "SELECT id FROM items WHERE parent_id = ?1 AND (?1 != 1 OR owner_id = ?2) AND trashed = 0 "
+                     "AND is_dir = 1 AND name = ?3 ORDER BY id LIMIT 1");
+        st.bind(1, parent).bind(2, ownerId).bind(3, name);
+        if (st.step()) {
+            parent = st.integer(0);
+            continue;
+        }
+        Item folder;
+        folder.ownerId = ownerId;
+        folder.parentId = parent;
+        folder.name = freeName(db, ownerId, parent, name, true);
+        folder.isDir = true;
+        folder.created = folder.modified = nowSeconds();
+        parent = insertItem(db, folder);
+    }
+    return parent;
+}
+}  // namespace
+
+Json::Value pasteItems(Database& db, std::int64_t userId, const std::vector<std::int64_t>& ids,
+                       std::int64_t destinationId, bool cut, Space space) {
+    if (ids.empty()) return refusal(kBadItem, "no items given");
+    if (std::find(ids.begin(), ids.end(), kTopId) != ids.end()) return refusal(kRootItem, "the root cannot be pasted");
+    auto destination = findFolder(db, userId, destinationId);
+    if (!destination || (space == Space::Shared && destination->shareRoot == 0))
+        return refusal(kBadItem, "no such destination folder");
+    std::vector<PlacedItem> sources;
+    std::int64_t incomingBytes = 0;
+    for (std::int64_t id : std::set<std::int64_t>(ids.begin(), ids.end())) {
+        auto placed = findVisible(db, userId, id);
+        if (!placed) return refusal(kBadItem, "no such item");
+        if (cut && isWithin(db, destination->id, id)) return refusal(kBadItem, "a folder cannot move into itself");
+        if (cut && placed->shareRoot == id && placed->item.ownerId != userId)
+            return refusal(kBadItem, "only the owner moves a shared folder");
+        if (!cut || placed->item.ownerId != destination->ownerId) incomingBytes += subtreeBytes(db, id);
+        sources.push_back(std::move(*placed));
+    }
+    if (!quotaAllows(db, destination->ownerId, incomingBytes)) return refusal(kQuotaExceeded, "quota exceeded");
+
+    Transaction tx(db);
+    for (const auto& source : sources) {
+        const Item& item = source.item;
+        bool inPlace = item.parentId == destination->id && item.ownerId == destination->ownerId;
+        if (cut && inPlace) continue;
+        std::string name = freeName(db, destination->ownerId, destination->id, item.name, item.isDir);
+        if (cut) {
+            setParentAndName(db, item.id, destination->id, name);
+            if (item.ownerId != destination->ownerId) setOwner(db, item.id, destination->ownerId);
+        } else {
+            copySubtree(db, item.id, *destination, name);
+        }
+    }
+    tx.commit();
+    return success();
+}
+
+Json::Value removeItems(Database& db, std::int64_t userId, const std::vector<std::int64_t>& ids, Space space) {
+    if (ids.empty()) return refusal(kBadItem, "no items given");
+    if (std::find(ids.begin(), ids.end(), kTopId) != ids.end()) return refusal(kRootItem, "the root cannot be removed");
+    std::vector<PlacedItem> targets;
+    for (std::int64_t id : std::set<std::int64_t>(ids.begin(), ids.end())) {
+        auto placed = findVisible(db, userId, id);
+        if (!placed) return refusal(kBadItem, "no such item");
+        bool topOfShare = placed->shareRoot == id;
+        if (topOfShare && space == Space::Shared) return refusal(kRootItem, "cancel the share instead");
+        if (topOfShare && placed->item.ownerId != userId) return refusal(kBadItem, "no such item");
+        targets.push_back(std::move(*placed));
+    }
+    Transaction tx(db);
+    std::int64_t now = nowSeconds();
+    for (const auto& target : targets) {
+        // Items inside a share go to that share's bin, so every member can see them there.
+        bool toShareBin = target.shareRoot != 0 && target.shareRoot != target.item.id;
+        Statement st(db,
+                     "UPDATE items SET trashed = ?, trashed_at = ?, trash_share = ?, trash_path = ? WHERE id = ?");
+        st.bind(1, static_cast<int>(toShareBin ? TrashState::ShareBin : TrashState::OwnBin))
+            .bind(2, now)
+            .bind(3, toShareBin ? target.shareRoot : 0)
+            .bind(4, joinWithSlash(target.ancestors))
+            .bind(5, target.item.id);
+        st.run();
+    }
+    tx.commit();
+    return success();
+}
+
+Json::Value restoreItems(Database& db, std::int64_t userId, const std::vector<Item>& entries) {
+    Transaction tx(db);
+    for (const auto& entry : entries) {
+        auto folder = findFolder(db, userId, entry.parentId);
+        std::int64_t parent = folder && folder->ownerId == userId ? folder->id : recreatePath(db, userId, entry.trashPath);
+        std::string name = freeName(db, userId, parent, entry.name, entry.isDir);
+        Statement st(db,
+                     "UPDATE items SET trashed = 0, trashed_at = 0, trash_share = 0, trash_path = '', parent_id = ?, "
+                     "name = ? WHERE id = ?");
+        st.bind(1, parent).bind(2, name).bind(3, entry.id);
+        st.run();
+    }
+    tx.commit();
+    return success();
+}
+
+void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries) {
+    std::set<std::string> blobNames;
+    {
+        Transaction tx(db);
+        for (const auto& entry : entries) {
+            for (const auto& item : subtree(db, entry.id)) {
+                if (!item.blob.empty()) blobNames.insert(item.blob);
+                Statement st(db, "DELETE FROM items WHERE id = ?");
+                st.bind(1, item.id);
+                st.run();
+            }
+        }
+        tx.commit();
+    }
+    // Copies share contents, so a file goes only with its last item.
+    for (const auto& blob : blobNames) {
+        Statement st(db, "SELECT 1 FROM items WHERE blob = ? LIMIT 1");
+        st.bind(1, blob);
+        if (!st.step()) blobs.removeBlob(blob);
+    }
+}
+
+std::vector<Item> binEntries(Database& db, std::int64_t userId, Space space) {
+    std::vector<Item> out;
+    if (space == Space::Own) {
+        Statement st(db, "SELECT " MARLET_ITEM_COLUMNS
+                         " FROM items WHERE owner_id = ? AND trashed = 1 ORDER BY trashed_at DESC, id DESC");
+        st.bind(1, userId);
+        while (st.step()) out.push_back(readItem(st));
+        return out;
+    }
+    Statement st(db, "SELECT " MARLET_ITEM_COLUMNS " FROM items WHERE trashed = 2 ORDER BY trashed_at DESC, id DESC");
+    while (st.step()) {
+        Item item = readItem(st);
+        if (canSeeShare(db, userId, item.trashShare) && findVisible(db, userId, item.trashShare))
+            out.push_back(std::move(item));
+    }
+    return out;
+}
+
+std::optional<std::vector<Item>> pickBinEntries(Database& db, std::int64_t userId, Space space,
+                                                const std::vector<std::int64_t>& ids) {
+    auto all = binEntries(db, userId, space);
+    std::vector<Item> picked;
+    for (std::int64_t id : std::set<std::int64_t>(ids.begin(), ids.end())) {
+        auto it = std::find_if(all.begin(), all.end(), [id](const Item& item) { return item.id == id; });
+        if (it == all.end()) return std::nullopt;
+        picked.push_back(*it);
+    }
+    return picked;
+}
+
+}  // namespace marlet::server

@@ -1,0 +1,52 @@
+#pragma once
+// List elements and pages of them, as the client reads them.
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/items.h"
+
+namespace marlet::server {
+
+class Database;
+class Form;
+
+constexpr std::int64_t kMaxPageSize = 500;
+
+struct Page {
+    std::int64_t cursor = 0;  // zero-based index of the first entry
+    std::int64_t count = 0;   // entries wanted
+};
+// "cursor" and "offset" of a listing call; refuses negative or oversized values.
+Page readPage(const Form& form);
+
+// The entries of an ordered list that fall on the page.
+template <class T>
+std::vector<T> pageSlice(const std::vector<T>& all, const Page& page) {
+    auto size = static_cast<std::int64_t>(all.size());
+    auto first = std::min(page.cursor, size);
+    auto last = std::min(size, page.cursor + page.count);
+    return std::vector<T>(all.begin() + first, all.begin() + last);
+}
+
+struct ElementOptions {
+    std::int64_t parentOverride = 0;  // the parent id to show instead of the stored one (0: stored)
+    bool withOwner = false;           // adds "f_owner_name" and "f_owner_remark"
+};
+
+Json::Value itemElement(Database& db, const Item& item, const std::vector<std::string>& ancestorNames,
+                        const ElementOptions& options = {});
+// The element of an item found anywhere, with its ancestors looked up.
+Json::Value placedElement(Database& db, const PlacedItem& placed, const ElementOptions& options = {});
+// Entries [cursor, cursor + count) of an already ordered list, with "total".
+Json::Value pageOf(Database& db, const std::vector<PlacedItem>& all, const Page& page, const char* arrayName,
+                   const ElementOptions& options = {});
+// Folders first, then files, each by name.
+bool listingOrder(const Item& a, const Item& b);
+std::string thumbnailAddress(const Item& item);
+
+}  // namespace marlet::server

@@ -1,0 +1,66 @@
+#include "server/options.h"
+
+#include <cstdlib>
+
+#include "server/form.h"
+
+namespace marlet::server {
+
+const char* const kUsage =
+    "usage: marlet-server [--host 127.0.0.1] [--port 8080] [--data DIR] [--demo] [--quota BYTES] [--quiet]\n"
+    "  --port 0 picks a free port. MARLET_SERVER_FAST_HASH=1 makes password hashing cheap (tests only).\n";
+
+std::filesystem::path defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::filesystem::path(xdg) / "marlet-server";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / ".local" / "share" / "marlet-server";
+}
+
+std::optional<ServerOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    ServerOptions options;
+    options.store.dataDir = defaultDataDir();
+    const char* fast = std::getenv("MARLET_SERVER_FAST_HASH");
+    options.store.fastPasswordHash = fast && std::string(fast) == "1";
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--demo") {
+            options.demo = true;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--host" || arg == "--port" || arg == "--data" || arg == "--quota") {
+            auto text = value();
+            if (!text) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            if (arg == "--host") {
+                options.host = *text;
+            } else if (arg == "--data") {
+                options.store.dataDir = *text;
+            } else {
+                auto number = parseInteger(*text);
+                bool portOk = arg == "--port" && number && *number >= 0 && *number <= 65535;
+                bool quotaOk = arg == "--quota" && number && *number > 0;
+                if (!portOk && !quotaOk) {
+                    error = "bad value for " + arg + ": " + *text;
+                    return std::nullopt;
+                }
+                if (arg == "--port")
+                    options.port = static_cast<int>(*number);
+                else
+                    options.store.quotaBytes = *number;
+            }
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace marlet::server

@@ -1,0 +1,21 @@
+#pragma once
+// Shared folders: which folders are shared, and with whom.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace marlet::server {
+
+class Database;
+
+void createShare(Database& db, std::int64_t rootId, std::int64_t ownerId);
+void removeShare(Database& db, std::int64_t rootId);
+// Live shared folders the user owns or is a member of, by name.
+std::vector<std::int64_t> visibleShareRoots(Database& db, std::int64_t userId);
+bool canSeeShare(Database& db, std::int64_t userId, std::int64_t rootId);
+void addShareMember(Database& db, std::int64_t rootId, std::int64_t userId);
+void removeShareMember(Database& db, std::int64_t rootId, std::int64_t userId);
+std::vector<std::int64_t> shareMembers(Database& db, std::int64_t rootId);
+
+}  // namespace marlet::server

@@ -1,0 +1,194 @@
+// Uploads in pieces: announce (verify), ask where to go on (state), send a piece (post).
+
+#include <algorithm>
+
+#include "server/clock.h"
+#include "server/codec.h"
+#include "server/items.h"
+#include "server/names.h"
+#include "server/reply.h"
+#include "server/router.h"
+#include "server/routes.h"
+#include "server/uploads.h"
+#include "server/users.h"
+
+namespace marlet::server {
+
+namespace {
+// Pieces are about 100 KB; anything far larger is not a piece of ours.
+constexpr size_t kMaxPieceBytes = 1024 * 1024;
+
+constexpr int kBadFolder = 1;
+constexpr int kBadSize = 2;
+constexpr int kBadName = 3;
+constexpr int kAlreadyComplete = 5;
+constexpr int kQuotaExceeded = 6;
+
+constexpr int kUnknownUpload = 2;
+constexpr int kSkipBeyondStored = 3;
+constexpr int kNotAnnounced = 4;
+constexpr int kBeyondAnnouncedSize = 5;
+constexpr int kUploadBusy = 6;
+constexpr int kChecksumMismatch = 7;
+constexpr int kStorageFailure = 1;
+
+Json::Value verify(Call& call) {
+    const std::string& name = call.form.text("f_name");
+    std::int64_t size = call.form.integer("f_size");
+    auto folder = findFolder(call.db(), call.userId, call.form.integer("f_pid"));
+    if (!folder) return refusal(kBadFolder, "no such folder");
+    if (size < 1) return refusal(kBadSize, "size must be positive");
+    if (checkName(name) != NameProblem::None) return refusal(kBadName, "unusable file name");
+    if (holdsFinishedUpload(call.db(), call.userId, folder->ownerId, folder->id, name, size))
+        return refusal(kAlreadyComplete, "already uploaded");
+    if (!quotaAllows(call.db(), folder->ownerId, size)) return refusal(kQuotaExceeded, "quota exceeded");
+    announceSize(call.db(), call.userId, folder->id, name, size);
+    return success();
+}
+
+Json::Value state(Call& call) {
+    const std::string& sname = call.form.text("s_name");
+    auto upload = sname.empty() ? std::nullopt : findUpload(call.db(), call.userId, sname);
+    Json::Value reply = success();
+    if (!upload) {
+        reply["sname"] = startUpload(call.db(), call.userId);
+        reply["skip"] = 0;
+        return reply;
+    }
+    reply["sname"] = upload->sname;
+    std::int64_t skip = call.ctx.blobs().partialSize(upload->sname);
+    if (upload->fileId != 0) {
+        auto file = loadItem(call.db(), upload->fileId);
+        skip = file ? file->size : 0;
+    }
+    reply["skip"] = static_cast<Json::Int64>(skip);
+    return reply;
+}
+
+struct PieceHeaders {
+    std::int64_t parentId;
+    std::string name;
+    std::string sname;
+    std::int64_t skip;
+    std::string md5;
+};
+
+PieceHeaders readPieceHeaders(const httplib::Request& request) {
+    auto name = decodeBase64(request.get_header_value("f_name"));
+    if (!name) throw BadRequest("header f_name is not Base64");
+    std::string md5 = request.get_header_value("md5");
+    std::transform(md5.begin(), md5.end(), md5.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (md5.size() != 32 || md5.find_first_not_of("0123456789abcdef") != std::string::npos)
+        throw BadRequest("header md5 is not 32 hex digits");
+    std::int64_t skip = requireInteger(request.get_header_value("skip"), "skip");
+    if (skip < 0) throw BadRequest("negative skip");
+    return PieceHeaders{requireInteger(request.get_header_value("f_pid"), "f_pid"), *name,
+                        request.get_header_value("s_name"), skip, md5};
+}
+
+Json::Value withFileId(std::int64_t fileId) {
+    Json::Value reply = success();
+    reply["fid"] = static_cast<Json::Int64>(fileId);
+    return reply;
+}
+
+// Marks an upload as busy while its piece is written without the database lock.
+class BusyMark {
+public:
+    BusyMark(Context& ctx, std::string sname) : ctx_(ctx), sname_(std::move(sname)) {}
+    ~BusyMark() {
+        std::lock_guard lock(ctx_.dbMutex());
+        ctx_.busyUploads().erase(sname_);
+    }
+    BusyMark(const BusyMark&) = delete;
+    BusyMark& operator=(const BusyMark&) = delete;
+
+private:
+    Context& ctx_;
+    std::string sname_;
+};
+
+Json::Value storeFinishedFile(Context& ctx, std::int64_t userId, const Upload& upload, std::int64_t size) {
+    // The contents reach the disk before the file is recorded, and both before "fid" is answered.
+    if (!ctx.blobs().promotePartial(upload.sname, upload.sname)) return refusal(kStorageFailure, "cannot store file");
+    std::lock_guard lock(ctx.dbMutex());
+    Database& db = ctx.db();
+    auto folder = findFolder(db, userId, upload.parentId);
+    if (!folder) {
+        ctx.blobs().removeBlob(upload.sname);
+        forgetUpload(db, upload.sname);
+        return refusal(kBadFolder, "the folder is gone");
+    }
+    Transaction tx(db);
+    std::int64_t now = nowSeconds();
+    Item file;
+    file.ownerId = folder->ownerId;
+    file.parentId = folder->id;
+    file.name = freeName(db, folder->ownerId, folder->id, upload.name, false);
+    file.size = size;
+    file.blob = upload.sname;
+    file.md5 = upload.md5;
+    file.created = file.modified = now;
+    file.uploaded = true;
+    std::int64_t fileId = insertItem(db, file);
+    finishUpload(db, upload.sname, fileId);
+    forgetAnnouncement(db, userId, upload.parentId, upload.name);
+    tx.commit();
+    return withFileId(fileId);
+}
+
+Json::Value postPiece(const httplib::Request& request, Context& ctx) {
+    if (!request.has_file("sendfile")) throw BadRequest("no sendfile part");
+    const std::string piece = request.get_file_value("sendfile").content;
+    if (piece.size() > kMaxPieceBytes) return refusal(kRequestTooLarge, "piece too large");
+    PieceHeaders headers = readPieceHeaders(request);
+
+    std::unique_lock lock(ctx.dbMutex());
+    Database& db = ctx.db();
+    auto userId = sessionUser(db, request);
+    if (!userId) return refusal(kNoSession, "no valid session");
+    auto upload = findUpload(db, *userId, headers.sname);
+    if (!upload) return refusal(kUnknownUpload, "unknown upload");
+    if (upload->fileId != 0) return withFileId(upload->fileId);
+    auto folder = findFolder(db, *userId, headers.parentId);
+    if (!folder) return refusal(kBadFolder, "no such folder");
+    if (ctx.busyUploads().count(upload->sname)) return refusal(kUploadBusy, "a piece of this upload is being written");
+
+    bool sameTarget = upload->parentId == folder->id && upload->name == headers.name && upload->md5 == headers.md5;
+    std::int64_t stored = ctx.blobs().partialSize(upload->sname);
+    if (!sameTarget) {
+        // Another file (or changed contents) under the same name: start over.
+        ctx.blobs().dropPartial(upload->sname);
+        stored = 0;
+        *upload = Upload{upload->sname, *userId, folder->id, headers.name, headers.md5, 0};
+        bindUpload(db, *upload);
+    }
+    if (headers.skip > stored) return refusal(kSkipBeyondStored, "skip lies beyond the stored bytes");
+    auto size = announcedSize(db, *userId, folder->id, headers.name);
+    if (!size) return refusal(kNotAnnounced, "no verify for this file");
+    std::int64_t end = headers.skip + static_cast<std::int64_t>(piece.size());
+    if (end > *size) return refusal(kBeyondAnnouncedSize, "piece runs past the announced size");
+    ctx.busyUploads().insert(upload->sname);
+    BusyMark busy(ctx, upload->sname);
+    lock.unlock();
+
+    if (!ctx.blobs().writePiece(upload->sname, headers.skip, piece)) return refusal(kStorageFailure, "cannot store piece");
+    if (end < *size) return success();
+    auto digest = md5OfFile(ctx.blobs().partialPath(upload->sname));
+    if (!digest || *digest != headers.md5) {
+        ctx.blobs().dropPartial(upload->sname);
+        std::lock_guard relock(ctx.dbMutex());
+        forgetUpload(db, upload->sname);
+        return refusal(kChecksumMismatch, "MD5 of the stored file differs");
+    }
+    return storeFinishedFile(ctx, *userId, *upload, *size);
+}
+}  // namespace
+
+void addUploadRoutes(Router& router) {
+    router.session("/fm/upload/verify", verify);
+    router.session("/fm/upload/state", state);
+    router.raw("/fm/upload", postPiece);
+}
+
+}  // namespace marlet::server
