@@ -42,7 +42,7 @@ int CContainerUI::GetItemIndex(CControlUI* control) const
 bool CContainerUI::SetItemIndex(CControlUI* control, int index)
 {
     int from = GetItemIndex(control);
-    if (from < 0 || index < 0 || index >= GetCount()) return false;
+    if (from < 0 || index < 0 || index >= static_cast<int>(m_items.size())) return false;
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + index, control);
     NeedUpdate();
@@ -55,7 +55,7 @@ bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount());
 
 bool CContainerUI::AddAt(CControlUI* control, int index)
 {
-    if (!control || index < 0 || index > GetCount()) return false;
+    if (!control || index < 0 || index > static_cast<int>(m_items.size())) return false;
     if (m_pManager) m_pManager->InitControls(control, this);
     else control->SetManager(nullptr, this, false);
     if (!IsVisible()) control->SetInternVisible(false);
@@ -71,7 +71,7 @@ bool CContainerUI::Remove(CControlUI* control, bool doNotDestroy)
 
 bool CContainerUI::RemoveAt(int index, bool doNotDestroy)
 {
-    CControlUI* control = GetItemAt(index);
+    CControlUI* control = CContainerUI::GetItemAt(index);
     if (!control) return false;
     m_items.erase(m_items.begin() + index);
     if (m_pManager) m_pManager->ReapObjects(control);
@@ -142,7 +142,7 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate)
     RECT area = GetClientArea();
     SIZE scroll = GetScrollPos();
     int cx = 0, cy = 0;
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         CControlUI* item = m_items[i];
         if (!item->IsVisible()) continue;
         if (item->IsFloat()) {
@@ -174,7 +174,7 @@ void CContainerUI::Move(SIZE offset, bool needInvalidate)
 
 void CContainerUI::SetFloatPos(int index)
 {
-    CControlUI* item = GetItemAt(index);
+    CControlUI* item = CContainerUI::GetItemAt(index);
     if (!item || !item->IsVisible() || !item->IsFloat()) return;
     SIZE xy = item->GetFixedXY();
     SIZE sz{item->GetFixedWidth(), item->GetFixedHeight()};
@@ -317,7 +317,7 @@ void CContainerUI::EnsureVisible(CControlUI* child)
 
 int CContainerUI::FindSelectable(int index, bool forward) const
 {
-    int count = GetCount();
+    int count = static_cast<int>(m_items.size());
     if (count == 0) return -1;
     index = std::clamp(index, 0, count - 1);
     auto selectable = [](CControlUI* c) {
@@ -436,7 +436,7 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT fl
         RECT area = GetClientArea();
         POINT pt = *static_cast<POINT*>(data);
         for (int pass = 0; pass < 2; ++pass) {
-            for (int i = GetCount() - 1; i >= 0; --i) {
+            for (int i = static_cast<int>(m_items.size()) - 1; i >= 0; --i) {
                 CControlUI* item = m_items[i];
                 if (item->IsFloat() != (pass == 0)) continue;
                 if (pass == 1 && !area.Contains(pt)) break;

@@ -114,7 +114,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate)
 {
     CControlUI::SetPos(rc, needInvalidate);
     SIZE need = LayoutLinear(m_items, GetClientArea(), m_iChildPadding, GetScrollPos(), true);
-    for (int i = 0; i < GetCount(); ++i)
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
         if (m_items[i]->IsFloat()) SetFloatPos(i);
     ProcessScrollBar(rc, need.cx, need.cy);
 }
@@ -130,7 +130,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate)
 {
     CControlUI::SetPos(rc, needInvalidate);
     SIZE need = LayoutLinear(m_items, GetClientArea(), m_iChildPadding, GetScrollPos(), false);
-    for (int i = 0; i < GetCount(); ++i)
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
         if (m_items[i]->IsFloat()) SetFloatPos(i);
     ProcessScrollBar(rc, need.cx, need.cy);
 }

@@ -60,8 +60,8 @@ void CListBodyUI::DoEvent(TEventUI& event)
 
 CListUI::CListUI() : m_pList(new CListBodyUI(this)), m_pHeader(new CListHeaderUI)
 {
-    CVerticalLayoutUI::Add(m_pHeader);
-    CVerticalLayoutUI::Add(m_pList);
+    CContainerUI::AddAt(m_pHeader, 0);
+    CContainerUI::AddAt(m_pList, 1);
     m_pList->EnableScrollBar(true, false);
 }
 
@@ -97,10 +97,9 @@ bool CListUI::AddAt(CControlUI* control, int index)
     if (control->GetInterface(L"ListHeader")) {
         if (m_pHeader->GetCount() > 0) return false;
         // A header from the skin takes the place of the empty built-in one.
-        int at = CVerticalLayoutUI::GetItemIndex(m_pHeader);
-        CVerticalLayoutUI::RemoveAt(at);
+        CContainerUI::RemoveAt(CContainerUI::GetItemIndex(m_pHeader));
         m_pHeader = static_cast<CListHeaderUI*>(control);
-        CVerticalLayoutUI::AddAt(control, 0);
+        CContainerUI::AddAt(control, 0);
         m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
         return true;
     }

@@ -127,7 +127,7 @@ void CListHeaderItemUI::PaintStatusImage(HDC hDC)
     else if (m_uButtonState & UISTATE_HOT) drawn = DrawImage(hDC, m_sHotImage);
     if (!drawn) DrawImage(hDC, m_sNormalImage);
     RECT sep = GetThumbRect();
-    if (!DrawImage(hDC, m_sSepImage, &sep) && m_dwSepColor) {
+    if (m_iSepWidth != 0 && !DrawImage(hDC, m_sSepImage, &sep) && m_dwSepColor) {
         RECT line{m_rcItem.right - 1, m_rcItem.top + 6, m_rcItem.right - 1, m_rcItem.bottom - 6};
         CRenderEngine::DrawLine(hDC, line, 1, m_dwSepColor);
     }

@@ -41,7 +41,7 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parentNode)
     m_cxyFixed.cy = 26;
     m_pHoriz->SetMouseEnabled(false);
     m_pHoriz->SetChildPadding(2);
-    m_pDottedLine->SetFixedWidth(0);
+    m_pDottedLine->SetVisible(false);
     m_pDottedLine->SetMouseEnabled(false);
     m_pFolderButton->SetFixedWidth(16);
     m_pFolderButton->SetName(L"");
@@ -172,7 +172,10 @@ bool CTreeNodeUI::IsCheckBoxSelected() const { return m_pCheckBox->IsSelected();
 void CTreeNodeUI::UpdateIndent()
 {
     int indent = m_pTreeView ? m_pTreeView->GetIndent() : 16;
-    m_pDottedLine->SetFixedWidth(GetTreeLevel() * indent);
+    // A zero width would stretch in the row's layout: top-level nodes hide the indent instead.
+    int width = GetTreeLevel() * indent;
+    m_pDottedLine->SetFixedWidth(width);
+    m_pDottedLine->SetVisible(width > 0);
     for (auto* child : m_children) child->UpdateIndent();
 }
 
