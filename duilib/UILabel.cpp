@@ -34,7 +34,6 @@ SIZE CLabelUI::EstimateSize(SIZE available)
     if (m_bAutoCalcWidth) {
         SIZE text = CRenderEngine::GetTextSize(m_pManager, m_sText, m_iFont, m_uTextStyle, m_bShowHtml);
         sz.cx = text.cx + m_rcTextPadding.left + m_rcTextPadding.right;
-        if (sz.cy == 0 && m_pManager) sz.cy = text.cy + m_rcTextPadding.top + m_rcTextPadding.bottom;
     }
     (void)available;
     return sz;

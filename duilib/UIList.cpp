@@ -114,6 +114,9 @@ bool CListUI::AddAt(CControlUI* control, int index)
         item->SetIndex(index);
     }
     if (index < GetCount() - 1) RenumberFrom(index);
+    // A row the skin marked selected becomes the list's selection once it has its place.
+    auto* added = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"));
+    if (added && added->IsSelected() && m_iCurSel != index) SelectItem(index);
     return true;
 }
 

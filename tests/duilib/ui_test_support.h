@@ -81,3 +81,53 @@ struct Recorder : DuiLib::INotifyUI {
 };
 
 }  // namespace uitest
+
+namespace uitest {
+
+// A window built from skin text; records notifications and tells when it is gone.
+class TestWindow : public DuiLib::WindowImplBase {
+public:
+    TestWindow(std::wstring xml, bool* destroyed = nullptr) : m_xml(std::move(xml)), m_destroyed(destroyed) {}
+    DuiLib::LPCTSTR GetWindowClassName() const override { return L"TestWindow"; }
+    DuiLib::CDuiString GetSkinFolder() override { return L""; }
+    DuiLib::CDuiString GetSkinFile() override { return m_xml; }
+    void Notify(DuiLib::TNotifyUI& msg) override { recorder.Notify(msg); }
+    void OnFinalMessage(DuiLib::HWND hWnd) override
+    {
+        if (m_destroyed) *m_destroyed = true;
+        WindowImplBase::OnFinalMessage(hWnd);
+    }
+    DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+
+    Recorder recorder;
+
+private:
+    std::wstring m_xml;
+    bool* m_destroyed;
+};
+
+// Creates and shows a test window of the given size; the caller closes it.
+inline TestWindow* OpenWindow(const std::wstring& body, int width = 400, int height = 300, bool* destroyed = nullptr)
+{
+    App();
+    DuiLib::CPaintManagerUI::SetResourcePath(SkinRoot());
+    std::wstring xml = L"<Window size=\"" + std::to_wstring(width) + L"," + std::to_wstring(height) +
+                       L"\" caption=\"0,0,0,30\">" + body + L"</Window>";
+    auto* window = new TestWindow(xml, destroyed);
+    window->Create(nullptr, L"test", DuiLib::UI_WNDSTYLE_FRAME, 0);
+    window->ShowWindow();
+    window->GetPaintManager().UpdateLayout();
+    Pump();
+    return window;
+}
+
+// Closes a test window and waits until it is destroyed.
+inline void CloseWindow(TestWindow* window)
+{
+    bool gone = false;
+    QObject::connect(window->GetHWND(), &QObject::destroyed, [&] { gone = true; });
+    window->Close(DuiLib::IDCLOSE);
+    RunUntil([&] { return gone; });
+}
+
+}  // namespace uitest
