@@ -136,7 +136,7 @@ bool CListUI::Remove(CControlUI* control, bool doNotDestroy)
 {
     int index = m_pList->GetItemIndex(control);
     if (index < 0) return m_pHeader->Remove(control, doNotDestroy);
-    return RemoveAt(index, doNotDestroy);
+    return CListUI::RemoveAt(index, doNotDestroy);
 }
 
 bool CListUI::RemoveAt(int index, bool doNotDestroy)

@@ -259,7 +259,7 @@ void CTreeViewUI::RemoveSubtree(CTreeNodeUI* node, bool doNotDestroy)
     for (int i = node->GetCountChild() - 1; i >= 0; --i) RemoveSubtree(node->m_children[i], doNotDestroy);
     if (!doNotDestroy) node->m_children.clear();
     node->SetTreeView(nullptr);
-    CListUI::Remove(node, doNotDestroy);
+    CListUI::RemoveAt(GetItemIndex(node), doNotDestroy);
 }
 
 bool CTreeViewUI::Remove(CControlUI* control, bool doNotDestroy)

@@ -68,7 +68,8 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus)
     if (m_pHost->isMinimized()) m_pHost->showNormal();
     else m_pHost->show();
     if (takeFocus) {
-        m_pHost->raise();
+        // The offscreen platform has no stacking order and complains when asked.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) m_pHost->raise();
         m_pHost->activateWindow();
     }
 }

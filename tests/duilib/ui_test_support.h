@@ -107,12 +107,13 @@ private:
 };
 
 // Creates and shows a test window of the given size; the caller closes it.
-inline TestWindow* OpenWindow(const std::wstring& body, int width = 400, int height = 300, bool* destroyed = nullptr)
+inline TestWindow* OpenWindow(const std::wstring& body, int width = 400, int height = 300, bool* destroyed = nullptr,
+                              int caption = 0)
 {
     App();
     DuiLib::CPaintManagerUI::SetResourcePath(SkinRoot());
     std::wstring xml = L"<Window size=\"" + std::to_wstring(width) + L"," + std::to_wstring(height) +
-                       L"\" caption=\"0,0,0,30\">" + body + L"</Window>";
+                       L"\" caption=\"0,0,0," + std::to_wstring(caption) + L"\">" + body + L"</Window>";
     auto* window = new TestWindow(xml, destroyed);
     window->Create(nullptr, L"test", DuiLib::UI_WNDSTYLE_FRAME, 0);
     window->ShowWindow();
