@@ -12,7 +12,7 @@ CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; 
 
 LPCTSTR CButtonUI::GetClass() const { return L"ButtonUI"; }
 
-LPVOID CButtonUI::GetInterface(const CDuiString& name)
+LPVOID CButtonUI::GetInterface(std::wstring_view name)
 {
     return name == L"Button" ? this : CLabelUI::GetInterface(name);
 }
@@ -186,7 +186,7 @@ void CButtonUI::PaintText(HDC hDC)
 
 LPCTSTR COptionUI::GetClass() const { return L"OptionUI"; }
 
-LPVOID COptionUI::GetInterface(const CDuiString& name)
+LPVOID COptionUI::GetInterface(std::wstring_view name)
 {
     return name == L"Option" ? this : CButtonUI::GetInterface(name);
 }
@@ -280,7 +280,7 @@ void COptionUI::PaintStatusImage(HDC hDC)
 
 LPCTSTR CCheckBoxUI::GetClass() const { return L"CheckBoxUI"; }
 
-LPVOID CCheckBoxUI::GetInterface(const CDuiString& name)
+LPVOID CCheckBoxUI::GetInterface(std::wstring_view name)
 {
     return name == L"CheckBox" ? this : COptionUI::GetInterface(name);
 }

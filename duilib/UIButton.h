@@ -8,7 +8,7 @@ class CButtonUI : public CLabelUI {
 public:
     CButtonUI();
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     bool Activate() override;
@@ -55,7 +55,7 @@ protected:
 class COptionUI : public CButtonUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 
     bool Activate() override;
     const CDuiString& GetGroup() const { return m_sGroupName; }
@@ -87,7 +87,7 @@ protected:
 class CCheckBoxUI : public COptionUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     bool GetCheck() const { return IsSelected(); }
     void SetCheck(bool check, bool triggerEvent = true) { Selected(check, triggerEvent); }
 };

@@ -132,7 +132,7 @@ CComboUI::~CComboUI() { CloseDropDown(); }
 
 LPCTSTR CComboUI::GetClass() const { return L"ComboUI"; }
 
-LPVOID CComboUI::GetInterface(const CDuiString& name)
+LPVOID CComboUI::GetInterface(std::wstring_view name)
 {
     if (name == L"Combo") return this;
     if (name == L"IListOwner") return static_cast<IListOwnerUI*>(this);

@@ -13,7 +13,7 @@ public:
     CComboUI();
     ~CComboUI() override;
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     CDuiString GetText() const override;

@@ -19,7 +19,7 @@ CContainerUI::~CContainerUI()
 
 LPCTSTR CContainerUI::GetClass() const { return L"ContainerUI"; }
 
-LPVOID CContainerUI::GetInterface(const CDuiString& name)
+LPVOID CContainerUI::GetInterface(std::wstring_view name)
 {
     if (name == L"IContainer") return static_cast<IContainerUI*>(this);
     if (name == L"Container") return this;

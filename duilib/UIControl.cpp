@@ -20,7 +20,7 @@ CDuiString CControlUI::GetName() const { return m_sName; }
 void CControlUI::SetName(const CDuiString& name) { m_sName = name; }
 LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
 
-LPVOID CControlUI::GetInterface(const CDuiString& name)
+LPVOID CControlUI::GetInterface(std::wstring_view name)
 {
     return name == L"Control" ? this : nullptr;
 }
@@ -80,12 +80,13 @@ void CControlUI::SetPos(RECT rc, bool needInvalidate)
 
 void CControlUI::Move(SIZE offset, bool needInvalidate)
 {
-    RECT rc = m_rcItem;
-    rc.left += offset.cx;
-    rc.right += offset.cx;
-    rc.top += offset.cy;
-    rc.bottom += offset.cy;
-    SetPos(rc, needInvalidate);
+    // Moving keeps the size, so there is nothing to lay out again.
+    if (needInvalidate) Invalidate();
+    m_rcItem.left += offset.cx;
+    m_rcItem.right += offset.cx;
+    m_rcItem.top += offset.cy;
+    m_rcItem.bottom += offset.cy;
+    if (needInvalidate) Invalidate();
 }
 
 void CControlUI::SetPadding(RECT padding) { m_rcPadding = padding; NeedParentUpdate(); }

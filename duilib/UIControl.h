@@ -27,7 +27,7 @@ public:
     virtual CDuiString GetName() const;
     virtual void SetName(const CDuiString& name);
     virtual LPCTSTR GetClass() const;
-    virtual LPVOID GetInterface(const CDuiString& name);
+    virtual LPVOID GetInterface(std::wstring_view name);
     virtual UINT GetControlFlags() const;
 
     virtual bool Activate();

@@ -25,7 +25,7 @@ CDateTimeUI::~CDateTimeUI() { delete m_calendar.data(); }
 
 LPCTSTR CDateTimeUI::GetClass() const { return L"DateTimeUI"; }
 
-LPVOID CDateTimeUI::GetInterface(const CDuiString& name)
+LPVOID CDateTimeUI::GetInterface(std::wstring_view name)
 {
     return name == L"DateTime" ? this : CLabelUI::GetInterface(name);
 }

@@ -24,7 +24,7 @@ public:
     CDateTimeUI();
     ~CDateTimeUI() override;
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     SYSTEMTIME& GetTime() { return m_sysTime; }

@@ -49,7 +49,7 @@ CEditUI::~CEditUI()
 
 LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
 
-LPVOID CEditUI::GetInterface(const CDuiString& name)
+LPVOID CEditUI::GetInterface(std::wstring_view name)
 {
     return name == L"Edit" ? this : CLabelUI::GetInterface(name);
 }

@@ -14,7 +14,7 @@ public:
     CEditUI();
     ~CEditUI() override;
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     void SetText(const CDuiString& text) override;

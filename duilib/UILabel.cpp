@@ -8,7 +8,7 @@ namespace DuiLib {
 
 LPCTSTR CLabelUI::GetClass() const { return L"LabelUI"; }
 
-LPVOID CLabelUI::GetInterface(const CDuiString& name)
+LPVOID CLabelUI::GetInterface(std::wstring_view name)
 {
     return name == L"Label" ? this : CControlUI::GetInterface(name);
 }
@@ -94,7 +94,7 @@ void CLabelUI::PaintText(HDC hDC)
 
 LPCTSTR CTextUI::GetClass() const { return L"TextUI"; }
 
-LPVOID CTextUI::GetInterface(const CDuiString& name)
+LPVOID CTextUI::GetInterface(std::wstring_view name)
 {
     return name == L"Text" ? this : CLabelUI::GetInterface(name);
 }

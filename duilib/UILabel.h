@@ -7,7 +7,7 @@ namespace DuiLib {
 class CLabelUI : public CControlUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 
     UINT GetTextStyle() const { return m_uTextStyle; }
     void SetTextStyle(UINT style);
@@ -46,7 +46,7 @@ protected:
 class CTextUI : public CLabelUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 };
 
 }  // namespace DuiLib

@@ -105,7 +105,7 @@ SIZE LayoutLinear(const std::vector<CControlUI*>& items, const RECT& area, int c
 
 LPCTSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
 
-LPVOID CVerticalLayoutUI::GetInterface(const CDuiString& name)
+LPVOID CVerticalLayoutUI::GetInterface(std::wstring_view name)
 {
     return name == L"VerticalLayout" ? this : CContainerUI::GetInterface(name);
 }
@@ -121,7 +121,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate)
 
 LPCTSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
 
-LPVOID CHorizontalLayoutUI::GetInterface(const CDuiString& name)
+LPVOID CHorizontalLayoutUI::GetInterface(std::wstring_view name)
 {
     return name == L"HorizontalLayout" ? this : CContainerUI::GetInterface(name);
 }
@@ -137,7 +137,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate)
 
 LPCTSTR CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
 
-LPVOID CTabLayoutUI::GetInterface(const CDuiString& name)
+LPVOID CTabLayoutUI::GetInterface(std::wstring_view name)
 {
     return name == L"TabLayout" ? this : CContainerUI::GetInterface(name);
 }

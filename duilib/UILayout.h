@@ -13,14 +13,14 @@ SIZE LayoutLinear(const std::vector<CControlUI*>& items, const RECT& area, int c
 class CVerticalLayoutUI : public CContainerUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
 };
 
 class CHorizontalLayoutUI : public CContainerUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
 };
 
@@ -28,7 +28,7 @@ public:
 class CTabLayoutUI : public CContainerUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 
     bool Add(CControlUI* control) override;
     bool AddAt(CControlUI* control, int index) override;

@@ -67,7 +67,7 @@ CListUI::CListUI() : m_pList(new CListBodyUI(this)), m_pHeader(new CListHeaderUI
 
 LPCTSTR CListUI::GetClass() const { return L"ListUI"; }
 
-LPVOID CListUI::GetInterface(const CDuiString& name)
+LPVOID CListUI::GetInterface(std::wstring_view name)
 {
     if (name == L"List") return this;
     if (name == L"IList") return static_cast<IListUI*>(this);

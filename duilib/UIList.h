@@ -93,7 +93,7 @@ class CListHeaderUI : public CHorizontalLayoutUI {
 public:
     CListHeaderUI();
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     SIZE EstimateSize(SIZE available) override;
 };
 
@@ -102,7 +102,7 @@ class CListHeaderItemUI : public CLabelUI {
 public:
     CListHeaderItemUI();
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     bool IsDragable() const { return m_bDragable; }
@@ -131,7 +131,7 @@ class CListUI : public CVerticalLayoutUI, public IListUI {
 public:
     CListUI();
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     CListHeaderUI* GetHeader() const override { return m_pHeader; }
@@ -193,7 +193,7 @@ protected:
 class CListElementUI : public CControlUI, public IListItemUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     int GetIndex() const override { return m_iIndex; }
@@ -222,7 +222,7 @@ protected:
 class CListLabelElementUI : public CListElementUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     SIZE EstimateSize(SIZE available) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void DrawItemText(HDC hDC, const RECT& rcItem) override;
@@ -232,7 +232,7 @@ public:
 class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
 public:
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
 
     int GetIndex() const override { return m_iIndex; }

@@ -102,7 +102,7 @@ void AttachOwner(CControlUI* owner, IListOwnerUI*& slot)
 
 LPCTSTR CListElementUI::GetClass() const { return L"ListElementUI"; }
 
-LPVOID CListElementUI::GetInterface(const CDuiString& name)
+LPVOID CListElementUI::GetInterface(std::wstring_view name)
 {
     if (name == L"ListItem") return static_cast<IListItemUI*>(this);
     if (name == L"ListElement") return this;
@@ -162,7 +162,7 @@ void CListElementUI::DrawItemBk(HDC hDC, const RECT&)
 
 LPCTSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
 
-LPVOID CListLabelElementUI::GetInterface(const CDuiString& name)
+LPVOID CListLabelElementUI::GetInterface(std::wstring_view name)
 {
     return name == L"ListLabelElement" ? this : CListElementUI::GetInterface(name);
 }
@@ -216,7 +216,7 @@ void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem)
 
 LPCTSTR CListContainerElementUI::GetClass() const { return L"ListContainerElementUI"; }
 
-LPVOID CListContainerElementUI::GetInterface(const CDuiString& name)
+LPVOID CListContainerElementUI::GetInterface(std::wstring_view name)
 {
     if (name == L"ListItem") return static_cast<IListItemUI*>(this);
     if (name == L"ListContainerElement") return this;

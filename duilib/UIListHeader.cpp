@@ -10,7 +10,7 @@ CListHeaderUI::CListHeaderUI() = default;
 
 LPCTSTR CListHeaderUI::GetClass() const { return L"ListHeaderUI"; }
 
-LPVOID CListHeaderUI::GetInterface(const CDuiString& name)
+LPVOID CListHeaderUI::GetInterface(std::wstring_view name)
 {
     return name == L"ListHeader" ? this : CHorizontalLayoutUI::GetInterface(name);
 }
@@ -32,7 +32,7 @@ CListHeaderItemUI::CListHeaderItemUI()
 
 LPCTSTR CListHeaderItemUI::GetClass() const { return L"ListHeaderItemUI"; }
 
-LPVOID CListHeaderItemUI::GetInterface(const CDuiString& name)
+LPVOID CListHeaderItemUI::GetInterface(std::wstring_view name)
 {
     return name == L"ListHeaderItem" ? this : CLabelUI::GetInterface(name);
 }

@@ -9,7 +9,7 @@ CProgressUI::CProgressUI() { m_uTextStyle = DT_SINGLELINE | DT_CENTER | DT_VCENT
 
 LPCTSTR CProgressUI::GetClass() const { return L"ProgressUI"; }
 
-LPVOID CProgressUI::GetInterface(const CDuiString& name)
+LPVOID CProgressUI::GetInterface(std::wstring_view name)
 {
     return name == L"Progress" ? this : CLabelUI::GetInterface(name);
 }

@@ -8,7 +8,7 @@ class CProgressUI : public CLabelUI {
 public:
     CProgressUI();
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 
     bool IsHorizontal() const { return m_bHorizontal; }
     void SetHorizontal(bool horizontal = true);

@@ -10,7 +10,7 @@ CScrollBarUI::CScrollBarUI() { m_cxyFixed = {m_nThickness, m_nThickness}; }
 
 LPCTSTR CScrollBarUI::GetClass() const { return L"ScrollBarUI"; }
 
-LPVOID CScrollBarUI::GetInterface(const CDuiString& name)
+LPVOID CScrollBarUI::GetInterface(std::wstring_view name)
 {
     return name == L"ScrollBar" ? this : CControlUI::GetInterface(name);
 }

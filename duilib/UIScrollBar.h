@@ -10,7 +10,7 @@ class CScrollBarUI : public CControlUI {
 public:
     CScrollBarUI();
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 
     CContainerUI* GetOwner() const { return m_pOwner; }
     void SetOwner(CContainerUI* owner) { m_pOwner = owner; }

@@ -66,7 +66,7 @@ CTreeNodeUI::~CTreeNodeUI()
 
 LPCTSTR CTreeNodeUI::GetClass() const { return L"TreeNodeUI"; }
 
-LPVOID CTreeNodeUI::GetInterface(const CDuiString& name)
+LPVOID CTreeNodeUI::GetInterface(std::wstring_view name)
 {
     return name == L"TreeNode" ? this : CListContainerElementUI::GetInterface(name);
 }
@@ -221,7 +221,7 @@ CTreeViewUI::CTreeViewUI()
 
 LPCTSTR CTreeViewUI::GetClass() const { return L"TreeViewUI"; }
 
-LPVOID CTreeViewUI::GetInterface(const CDuiString& name)
+LPVOID CTreeViewUI::GetInterface(std::wstring_view name)
 {
     return name == L"TreeView" ? this : CListUI::GetInterface(name);
 }

@@ -13,7 +13,7 @@ public:
     explicit CTreeNodeUI(CTreeNodeUI* parentNode = nullptr);
     ~CTreeNodeUI() override;
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 
     // A child node goes among the children; any other control into the node's row.
     bool Add(CControlUI* control) override;
@@ -80,7 +80,7 @@ class CTreeViewUI : public CListUI {
 public:
     CTreeViewUI();
     LPCTSTR GetClass() const override;
-    LPVOID GetInterface(const CDuiString& name) override;
+    LPVOID GetInterface(std::wstring_view name) override;
 
     // Adds a top-level node at the end (with its subtree).
     bool Add(CControlUI* control) override;
