@@ -23,10 +23,14 @@ std::filesystem::path ApplicationFolder() {
   return std::filesystem::temp_directory_path() / "marlet";
 }
 
-std::filesystem::path ExecutableFolder() {
+std::filesystem::path ExecutablePath() {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path{} : self.parent_path();
+  return error ? std::filesystem::path{} : self;
 }
+
+std::filesystem::path ExecutableFolder() { return ExecutablePath().parent_path(); }
+
+std::filesystem::path ApplicationSettingsFile() { return ApplicationFolder() / "config.ini"; }
 
 }  // namespace platform

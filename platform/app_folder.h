@@ -8,7 +8,13 @@ namespace platform {
 // else ~/.local/share/marlet. The folder is not created here.
 std::filesystem::path ApplicationFolder();
 
+// The full path of the running executable (empty when it cannot be determined).
+std::filesystem::path ExecutablePath();
+
 // The folder holding the running executable (empty when it cannot be determined).
 std::filesystem::path ExecutableFolder();
+
+// The application settings file: "config.ini" in the application folder.
+std::filesystem::path ApplicationSettingsFile();
 
 }  // namespace platform
