@@ -43,6 +43,7 @@ void CButtonUI::DoEvent(TEventUI& event)
         else CLabelUI::DoEvent(event);
         return;
     }
+    if (HandleHoverEvent(event, m_uButtonState, Qt::PointingHandCursor)) return;
     switch (event.Type) {
     case UIEVENT_SETFOCUS:
     case UIEVENT_KILLFOCUS:
@@ -74,19 +75,6 @@ void CButtonUI::DoEvent(TEventUI& event)
             Invalidate();
             if (inside) Activate();
         }
-        return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_SETCURSOR:
-        if (IsEnabled() && m_pManager) m_pManager->SetCursorShape(Qt::PointingHandCursor);
         return;
     default:
         break;

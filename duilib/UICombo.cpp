@@ -245,6 +245,7 @@ void CComboUI::Move(SIZE offset, bool needInvalidate) { CControlUI::Move(offset,
 
 void CComboUI::DoEvent(TEventUI& event)
 {
+    if (HandleHoverEvent(event, m_uButtonState, Qt::PointingHandCursor)) return;
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
         if (IsEnabled()) {
@@ -269,19 +270,6 @@ void CComboUI::DoEvent(TEventUI& event)
             return;
         }
         break;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_SETCURSOR:
-        if (m_pManager && IsEnabled()) m_pManager->SetCursorShape(Qt::PointingHandCursor);
-        return;
     case UIEVENT_MOUSEMOVE:
         return;
     default:

@@ -258,6 +258,27 @@ void CControlUI::DoEvent(TEventUI& event)
     if (m_pParent) m_pParent->DoEvent(event);
 }
 
+bool CControlUI::HandleHoverEvent(const TEventUI& event, UINT& state, int cursorShape)
+{
+    switch (event.Type) {
+    case UIEVENT_MOUSEENTER:
+        if (IsEnabled()) {
+            state |= UISTATE_HOT;
+            Invalidate();
+        }
+        return true;
+    case UIEVENT_MOUSELEAVE:
+        state &= ~UISTATE_HOT;
+        Invalidate();
+        return true;
+    case UIEVENT_SETCURSOR:
+        if (cursorShape >= 0 && IsEnabled() && m_pManager) m_pManager->SetCursorShape(cursorShape);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
 {
     if (!IntersectRect(&m_rcPaint, rcPaint, m_rcItem)) return;

@@ -135,6 +135,10 @@ public:
     virtual void PaintBorder(HDC hDC);
 
 protected:
+    // Keeps the hot bit of a state word on mouse enter and leave and, when a shape is given,
+    // sets the pointer over an enabled control; true when the event was one of those.
+    bool HandleHoverEvent(const TEventUI& event, UINT& state, int cursorShape = -1);
+
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;

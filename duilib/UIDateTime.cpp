@@ -84,20 +84,10 @@ void CDateTimeUI::ShowCalendar()
 
 void CDateTimeUI::DoEvent(TEventUI& event)
 {
+    if (HandleHoverEvent(event, m_uButtonState, Qt::PointingHandCursor)) return;
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
         if (IsEnabled()) ShowCalendar();
-        return;
-    case UIEVENT_MOUSEENTER:
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_SETCURSOR:
-        if (m_pManager && IsEnabled()) m_pManager->SetCursorShape(Qt::PointingHandCursor);
         return;
     case UIEVENT_KEYDOWN:
         if (event.chKey == VK_SPACE || event.chKey == VK_RETURN) ShowCalendar();

@@ -206,14 +206,8 @@ void CEditUI::DoEvent(TEventUI& event)
 {
     switch (event.Type) {
     case UIEVENT_SETFOCUS:
-        m_bFocused = true;
         if (m_edit && !m_edit->hasFocus() && m_edit->isVisible()) m_edit->setFocus(Qt::OtherFocusReason);
-        Invalidate();
-        return;
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = false;
-        Invalidate();
-        return;
+        break;  // the label keeps the focused state
     case UIEVENT_SETCURSOR:
         if (m_pManager && IsEnabled()) m_pManager->SetCursorShape(Qt::IBeamCursor);
         return;

@@ -66,6 +66,7 @@ void CListHeaderItemUI::DoEvent(TEventUI& event)
         else CLabelUI::DoEvent(event);
         return;
     }
+    if (HandleHoverEvent(event, m_uButtonState)) return;
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
@@ -101,18 +102,6 @@ void CListHeaderItemUI::DoEvent(TEventUI& event)
         } else if (m_bDragable && m_pManager) {
             m_pManager->SetCursorShape(GetThumbRect().Contains(event.ptMouse) ? Qt::SplitHCursor : Qt::ArrowCursor);
         }
-        return;
-    case UIEVENT_SETCURSOR:
-        return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
         return;
     default:
         CLabelUI::DoEvent(event);
