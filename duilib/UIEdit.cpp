@@ -112,7 +112,14 @@ void CEditUI::SyncGeometry()
         rc.bottom = rc.top + line;
     }
     m_edit->setGeometry(rc.left, rc.top, std::max(0, rc.Width()), std::max(0, rc.Height()));
-    m_edit->setVisible(IsVisible() && !m_rcItem.IsEmpty());
+    // A line edit cannot be clipped by the containers around it: while any part of the control
+    // is scrolled out of sight, the control draws its text itself.
+    bool inside = !m_rcItem.IsEmpty();
+    for (CControlUI* p = m_pParent; p && inside; p = p->GetParent()) {
+        RECT cut;
+        inside = IntersectRect(&cut, m_rcItem, p->GetPos()) && cut == m_rcItem;
+    }
+    m_edit->setVisible(IsVisible() && inside);
 }
 
 void CEditUI::SetText(const CDuiString& text)

@@ -138,6 +138,19 @@ void CWindowHost::mouseMoveEvent(QMouseEvent* e)
     if (m_manager) m_manager->OnMouseMove(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()));
 }
 
+bool CWindowHost::StartSystemResize(QMouseEvent* e)
+{
+    if (!m_manager || e->button() != Qt::LeftButton || isMaximized() || !windowHandle()) return false;
+    RECT box = m_manager->GetSizeBox();
+    QPoint p = e->position().toPoint();
+    Qt::Edges edges;
+    if (box.left > 0 && p.x() < box.left) edges |= Qt::LeftEdge;
+    if (box.right > 0 && p.x() >= width() - box.right) edges |= Qt::RightEdge;
+    if (box.top > 0 && p.y() < box.top) edges |= Qt::TopEdge;
+    if (box.bottom > 0 && p.y() >= height() - box.bottom) edges |= Qt::BottomEdge;
+    return edges && windowHandle()->startSystemResize(edges);
+}
+
 bool CWindowHost::StartSystemDrag(QMouseEvent* e)
 {
     if (!m_manager || e->button() != Qt::LeftButton || !m_manager->IsCaptionPoint(ToPoint(e->position())))
@@ -150,7 +163,7 @@ bool CWindowHost::StartSystemDrag(QMouseEvent* e)
 
 void CWindowHost::mousePressEvent(QMouseEvent* e)
 {
-    if (StartSystemDrag(e)) return;
+    if (StartSystemResize(e) || StartSystemDrag(e)) return;
     if (!m_manager) return;
     bool right = e->button() == Qt::RightButton;
     if (e->button() != Qt::LeftButton && !right) return;

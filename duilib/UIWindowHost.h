@@ -45,6 +45,8 @@ protected:
 
 private:
     bool StartSystemDrag(QMouseEvent* e);
+    // Frameless windows resize from the skin's size box along their edges.
+    bool StartSystemResize(QMouseEvent* e);
 
     CWindowWnd* m_window;
     CPaintManagerUI* m_manager = nullptr;

@@ -293,3 +293,22 @@ TEST_F(WindowFixture, CaptionDragsExceptOverClickableControls)
     EXPECT_TRUE(pm.IsCaptionPoint(POINT{300, 10}));
     EXPECT_FALSE(pm.IsCaptionPoint(at(L"below")));
 }
+
+TEST_F(WindowFixture, EditFollowsScrollingAndHidesWhenCut)
+{
+    Open(L"<VerticalLayout name='box' vscrollbar='true'><Control height='40'/><Edit name='e' height='30'/>"
+         L"<Control height='400'/></VerticalLayout>",
+         300, 200);
+    auto* e = static_cast<CEditUI*>(window->Find(L"e"));
+    auto* box = static_cast<CContainerUI*>(window->Find(L"box"));
+    ASSERT_NE(e->GetLineEdit(), nullptr);
+    EXPECT_TRUE(e->GetLineEdit()->isVisible());
+    int top = e->GetLineEdit()->y();
+    box->SetScrollPos({0, 20});
+    EXPECT_TRUE(e->GetLineEdit()->isVisible());
+    EXPECT_EQ(e->GetLineEdit()->y(), top - 20);
+    box->SetScrollPos({0, 50});  // the control's top edge is now above the box
+    EXPECT_FALSE(e->GetLineEdit()->isVisible());
+    box->SetScrollPos({0, 0});
+    EXPECT_TRUE(e->GetLineEdit()->isVisible());
+}
