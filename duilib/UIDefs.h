@@ -48,6 +48,8 @@ public:
     bool IsEmpty() const { return empty(); }
     int GetLength() const { return static_cast<int>(size()); }
     void Empty() { clear(); }
+    // printf-style formatting of wide text (%ls for wide strings); returns the new length.
+    int Format(LPCTSTR format, ...);
     operator LPCTSTR() const { return c_str(); }
 };
 

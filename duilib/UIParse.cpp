@@ -1,5 +1,7 @@
 #include "duilib/UIParse.h"
 
+#include <cstdarg>
+#include <cwchar>
 #include <cwctype>
 
 namespace DuiLib {
@@ -14,6 +16,27 @@ bool IntersectRect(RECT* out, const RECT& a, const RECT& b)
 }
 
 bool PtInRect(const RECT& rc, POINT pt) { return rc.Contains(pt); }
+
+int CDuiString::Format(LPCTSTR format, ...)
+{
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        va_list args;
+        va_start(args, format);
+        int n = std::vswprintf(buffer.data(), buffer.size(), format, args);
+        va_end(args);
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size()) {
+            assign(buffer.data(), static_cast<size_t>(n));
+            return n;
+        }
+        // vswprintf gives no length on overflow: grow until it fits (bounded).
+        if (buffer.size() >= (1u << 20)) {
+            clear();
+            return -1;
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+}
 
 DWORD ParseColor(std::wstring_view text)
 {

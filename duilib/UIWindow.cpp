@@ -116,6 +116,20 @@ void CWindowWnd::SetWindowTitle(const CDuiString& title)
 
 void CWindowWnd::SetIcon(UINT) {}
 
+RECT CWindowWnd::GetWindowRect() const
+{
+    if (!m_pHost) return {};
+    QRect r = m_pHost->frameGeometry();
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+POINT CWindowWnd::ClientToScreen(POINT pt) const
+{
+    if (!m_pHost) return pt;
+    QPoint g = m_pHost->mapToGlobal(QPoint(pt.x, pt.y));
+    return POINT{g.x(), g.y()};
+}
+
 bool CWindowWnd::IsMinimized() const { return m_pHost && m_pHost->isMinimized(); }
 bool CWindowWnd::IsMaximized() const { return m_pHost && m_pHost->isMaximized(); }
 

@@ -30,6 +30,9 @@ public:
     void SetWindowTitle(const CDuiString& title);
     void SetIcon(UINT res);
     bool IsMinimized() const;
+    // The window's frame in screen coordinates.
+    RECT GetWindowRect() const;
+    POINT ClientToScreen(POINT pt) const;
     bool IsMaximized() const;
 
     // Handled synchronously when called on the UI thread; from another thread it waits for the UI thread.

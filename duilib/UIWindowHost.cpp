@@ -3,6 +3,7 @@
 #include "duilib/UIManager.h"
 #include "duilib/UIWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -109,7 +110,12 @@ bool CWindowHost::event(QEvent* e)
         return true;
     }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
-        if (m_window) m_window->HandleMessage(WM_NCACTIVATE, e->type() == QEvent::WindowActivate, 0);
+        // Activation changes reach the window as focus messages; wParam names the other window, if known.
+        bool active = e->type() == QEvent::WindowActivate;
+        if (m_window) m_window->HandleMessage(WM_NCACTIVATE, active, 0);
+        QWidget* other = QApplication::activeWindow();
+        if (m_window) m_window->HandleMessage(active ? WM_SETFOCUS : WM_KILLFOCUS,
+                                              reinterpret_cast<WPARAM>(other == this ? nullptr : other), 0);
     }
     return QWidget::event(e);
 }

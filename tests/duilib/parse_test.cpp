@@ -169,3 +169,15 @@ TEST(Markup, StripsAndSurvivesBrokenText)
     };
     for (const auto& c : cases) EXPECT_EQ(StripMarkup(c.text), c.plain);
 }
+
+TEST(DuiString, FormatsWideTextOfAnyLength)
+{
+    CDuiString s;
+    EXPECT_EQ(s.Format(L"%d个上传", 3), 4);
+    EXPECT_EQ(s, L"3个上传");
+    s.Format(L"%ls      最后修改时间：%ls", L"a.txt", L"2025-01-01");
+    EXPECT_EQ(s, L"a.txt      最后修改时间：2025-01-01");
+    std::wstring longName(5000, L'名');
+    s.Format(L"[%ls]", longName.c_str());
+    EXPECT_EQ(s.size(), 5002u);
+}
