@@ -315,6 +315,8 @@ namespace {
 QFont MakeFont(const CDuiString& face, int size, bool bold, bool underline, bool italic)
 {
     QFont font(QString::fromStdWString(face));
+    // Chinese text must use Simplified glyphs even when the skin names another face.
+    font.setFamilies({QString::fromStdWString(face), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(std::max(1, size));
     font.setBold(bold);
     font.setUnderline(underline);

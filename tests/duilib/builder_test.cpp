@@ -57,6 +57,9 @@ TEST(Builder, AppliesAttributesFromTheSkin)
     EXPECT_EQ(pm.GetFontInfo(3)->size, 16);
     EXPECT_TRUE(pm.GetFontInfo(3)->bold);
     EXPECT_EQ(pm.GetFont(-1).family(), QStringLiteral("Noto Sans CJK SC"));
+    // A face without Simplified Chinese glyphs falls back to the SC face, not to a Japanese one.
+    pm.AddFont(9, L"DejaVu Sans", 12, false, false, false);
+    EXPECT_TRUE(pm.GetFont(9).families().contains(QStringLiteral("Noto Sans CJK SC")));
 
     auto* bg = static_cast<CContainerUI*>(pm.FindControl(L"bg"));
     EXPECT_EQ(bg->GetBkColor(), 0xFFF5F7FAu);

@@ -32,7 +32,8 @@ TEST(Gallery, RendersEveryControlToPng)
     QDir().mkpath(QStringLiteral(MARLET_BINARY_DIR "/test"));
     EXPECT_TRUE(uitest::GrabToPng(host, MARLET_BINARY_DIR "/test/gallery.png"));
 
+    bool gone = false;
+    QObject::connect(host, &QObject::destroyed, [&] { gone = true; });
     window->Close(IDCLOSE);
-    EXPECT_TRUE(uitest::RunUntil([&] { return window->GetHWND() == nullptr || !host->isVisible(); }));
-    uitest::Pump();
+    EXPECT_TRUE(uitest::RunUntil([&] { return gone; }));
 }

@@ -18,8 +18,9 @@ inline QApplication& App()
     static int argc = 1;
     static char name[] = "duilib_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt objects made by the tests (input devices) outlive static destruction.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 inline std::wstring SkinRoot() { return QStringLiteral(MARLET_SOURCE_DIR "/skin").toStdWString(); }
