@@ -215,6 +215,11 @@ void CEditUI::DoEvent(TEventUI& event)
     case UIEVENT_SETFOCUS:
         if (m_edit && !m_edit->hasFocus() && m_edit->isVisible()) m_edit->setFocus(Qt::OtherFocusReason);
         break;  // the label keeps the focused state
+    case UIEVENT_KILLFOCUS:
+        // Keys must stop reaching the line edit once another control has the focus.
+        if (m_edit && m_edit->hasFocus() && m_pManager && m_pManager->GetPaintWindow())
+            m_pManager->GetPaintWindow()->setFocus(Qt::OtherFocusReason);
+        break;
     case UIEVENT_SETCURSOR:
         if (m_pManager && IsEnabled()) m_pManager->SetCursorShape(Qt::IBeamCursor);
         return;

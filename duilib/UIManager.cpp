@@ -275,6 +275,28 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     SendNotify(control, DUI_MSGTYPE_SETFOCUS);
 }
 
+namespace {
+CControlUI* CollectTabStop(CControlUI* control, LPVOID data)
+{
+    if ((control->GetControlFlags() & UIFLAG_TABSTOP) && control->IsKeyboardEnabled())
+        static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
+    return nullptr;
+}
+}  // namespace
+
+bool CPaintManagerUI::SetNextTabControl(bool forward)
+{
+    if (!m_pRoot) return false;
+    std::vector<CControlUI*> stops;
+    m_pRoot->FindControl(CollectTabStop, &stops, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
+    if (stops.empty()) return false;
+    auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+    int n = static_cast<int>(stops.size());
+    int at = it == stops.end() ? (forward ? -1 : n) : static_cast<int>(it - stops.begin());
+    SetFocus(stops[((forward ? at + 1 : at - 1) % n + n) % n]);
+    return true;
+}
+
 bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs)
 {
     if (!control) return false;
@@ -533,6 +555,7 @@ void CPaintManagerUI::OnWheel(POINT pt, WPARAM keyState, bool down)
 
 bool CPaintManagerUI::OnKeyDown(int vk, WPARAM keyState)
 {
+    if (vk == VK_TAB) return SetNextTabControl(!(keyState & MK_SHIFT));
     if (!m_pFocus) return false;
     TEventUI ev;
     ev.Type = UIEVENT_KEYDOWN;

@@ -72,6 +72,8 @@ public:
     CControlUI* GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI* control);
     CControlUI* GetHover() const { return m_pEventHover; }
+    // Moves the focus to the next (or previous) visible, enabled tab stop; false when there is none.
+    bool SetNextTabControl(bool forward = true);
     void SetCapture(CControlUI* control) { m_pCapture = control; }
     void ReleaseCapture() { m_pCapture = nullptr; }
     CControlUI* GetCapture() const { return m_pCapture; }

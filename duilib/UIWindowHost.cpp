@@ -231,6 +231,11 @@ void CWindowHost::closeEvent(QCloseEvent* e)
     m_window->Close(IDCLOSE);
 }
 
+bool CWindowHost::focusNextPrevChild(bool next)
+{
+    return m_manager ? m_manager->SetNextTabControl(next) : QWidget::focusNextPrevChild(next);
+}
+
 int VirtualKeyFromQt(int qtKey)
 {
     switch (qtKey) {

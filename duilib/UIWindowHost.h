@@ -42,6 +42,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Tab moves between the controls' tab stops, line edits included.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool StartSystemDrag(QMouseEvent* e);

@@ -312,3 +312,29 @@ TEST_F(WindowFixture, EditFollowsScrollingAndHidesWhenCut)
     box->SetScrollPos({0, 0});
     EXPECT_TRUE(e->GetLineEdit()->isVisible());
 }
+
+TEST_F(WindowFixture, TabWalksTheTabStopsThroughLineEdits)
+{
+    Open(L"<VerticalLayout><Edit name='first' height='30'/><Label name='plain' height='20'/>"
+         L"<Button name='go' height='30'/><Button name='off' height='30' enabled='false'/>"
+         L"<Edit name='second' height='30'/></VerticalLayout>");
+    CPaintManagerUI& pm = window->GetPaintManager();
+    auto* first = static_cast<CEditUI*>(window->Find(L"first"));
+    auto* second = static_cast<CEditUI*>(window->Find(L"second"));
+    first->SetFocus();
+    uitest::Pump(2);
+    QTest::keyClick(first->GetLineEdit(), Qt::Key_Tab);
+    uitest::Pump(2);
+    EXPECT_EQ(pm.GetFocus(), window->Find(L"go"));
+    EXPECT_FALSE(first->GetLineEdit()->hasFocus());
+    QTest::keyClick(Host(), Qt::Key_Tab);
+    uitest::Pump(2);
+    EXPECT_EQ(pm.GetFocus(), second);
+    EXPECT_TRUE(second->GetLineEdit()->hasFocus());
+    QTest::keyClick(second->GetLineEdit(), Qt::Key_Tab);
+    uitest::Pump(2);
+    EXPECT_EQ(pm.GetFocus(), first);
+    QTest::keyClick(first->GetLineEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+    uitest::Pump(2);
+    EXPECT_EQ(pm.GetFocus(), second);
+}
