@@ -1,0 +1,55 @@
+#include <exception>
+#include <fstream>
+
+#include "client/marlet_client.h"
+#include "transfer/task_manager.h"
+
+void MarletClient::FmDownloadFile(const std::string& f_id, const std::string& localPath,
+                                  bool openAfterDownload, CallBackFunc callBack, void* anyPointer,
+                                  bool /*unused*/) {
+  CTaskManager::GetInstance()->CreateNewDownloadTask(f_id, localPath, openAfterDownload, callBack,
+                                                     anyPointer, false);
+}
+
+void MarletClient::FmDownloadThumbFile(const std::string& f_id, const std::string& localPath,
+                                       CallBackFunc callBack, void* anyPointer) {
+  CTaskManager::GetInstance()->CreateImmediatelyDownloadTask(f_id, localPath, callBack, anyPointer);
+}
+
+void MarletClient::FmUpload(const std::string& f_pid, const std::string& localPath,
+                            const std::string& text, CallBackFunc callBack, void* anyPointer) {
+  CTaskManager::GetInstance()->CreateNewUploadTask(f_pid, localPath, text, callBack, anyPointer);
+}
+
+namespace {
+
+bool IsEmptyOrUnreadable(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  return !file || file.tellg() <= 0;
+}
+
+}  // namespace
+
+void MarletClient::FmUploadFiles(const std::string& f_pid, const StringList& localPaths,
+                                 const std::string& text, CallBackFunc callBack, void* anyPointer) {
+  std::string errors;
+  for (const std::string& path : localPaths) {
+    if (IsEmptyOrUnreadable(path)) continue;
+    try {
+      Json::Value reply;
+      CTaskManager::GetInstance()->CreateNewUploadTask(f_pid, path, text, reply);
+      if (reply["code"].asInt() == 1) errors += reply["error"].asString();
+    } catch (const std::exception&) {
+      errors += "error on create upload task.";
+    }
+  }
+  if (!callBack) return;
+  Json::Value result(Json::objectValue);
+  result["code"] = errors.empty() ? 0 : 1;
+  if (!errors.empty()) result["error"] = errors;
+  try {
+    callBack(result, anyPointer);
+  } catch (...) {
+    // A failing callback must not escape into the caller.
+  }
+}

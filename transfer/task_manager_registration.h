@@ -1,0 +1,6 @@
+#pragma once
+
+// Makes CTaskManager the client's task manager: the configuration's database path, login,
+// logout and the monitor forwarding of MarletClient reach it from then on. Called once at
+// program start, before the first login.
+void RegisterTaskManager();

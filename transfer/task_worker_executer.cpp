@@ -1,0 +1,67 @@
+#include "transfer/task_worker_executer.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Counts worker threads that have not returned yet; nothing joins them.
+struct WorkerCount {
+  std::mutex mutex;
+  std::condition_variable idle;
+  int running = 0;
+};
+
+WorkerCount& Workers() {
+  static WorkerCount* const count = new WorkerCount;  // outlives every detached worker
+  return *count;
+}
+
+void WorkerStarted() {
+  std::lock_guard lock(Workers().mutex);
+  ++Workers().running;
+}
+
+void WorkerEnded() {
+  WorkerCount& workers = Workers();
+  std::lock_guard lock(workers.mutex);
+  if (--workers.running == 0) workers.idle.notify_all();
+}
+
+}  // namespace
+
+CTaskWorkerExecuter::CTaskWorkerExecuter(const std::shared_ptr<CTask>& task, WorkerBody body)
+    : task_(task), body_(body) {}
+
+void CTaskWorkerExecuter::Execute() {
+  std::shared_ptr<CTask> task = task_.lock();
+  if (!task) return;
+  const CTask::RunToken run = task->GetCurrentRun();
+  task->ChangeState(CTask::kStateRunning);
+  task->SetStartState(true);
+  WorkerStarted();
+  try {
+    std::thread([body = body_, task, run]() mutable {
+      body(std::move(task), run);  // the body's reference is gone before the count drops
+      WorkerEnded();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the run ends before it began; the monitor restarts the task later.
+    WorkerEnded();
+    task->EndRun(run);
+  }
+}
+
+void CTaskWorkerExecuter::WaitForWorkers() {
+  WorkerCount& workers = Workers();
+  std::unique_lock lock(workers.mutex);
+  workers.idle.wait(lock, [&] { return workers.running == 0; });
+}
+
+void CTaskWorkerExecuter::EndRunWithoutTransfer(std::shared_ptr<CTask> task, CTask::RunToken run) {
+  if (task->IsRunActive(run)) task->ChangeState(CTask::kStateStopped);
+  task->RecordRunProgress(false);
+  task->EndRun(run);
+}

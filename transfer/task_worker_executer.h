@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "transfer/task.h"
+#include "transfer/task_executer.h"
+
+// The common part of the executors: Execute sets the task to state 1, marks it started and
+// runs the worker body on a detached thread. The body gets its own reference to the task and
+// the token of its run; it never touches the executor, which the task may release at any time.
+//
+// A worker body:
+// - checks task->IsRunActive(run) between steps and ends as soon as it is false (the user
+//   paused or deleted the task, or a newer run replaced this one);
+// - saves through CTaskManager::Save, never while holding the task's lock;
+// - reports whether the run moved any bytes with RecordRunProgress, so that a refusing
+//   service is not retried at once;
+// - ends with task->EndRun(run).
+class CTaskWorkerExecuter : public ITaskExecuter {
+ public:
+  using WorkerBody = void (*)(std::shared_ptr<CTask> task, CTask::RunToken run);
+
+  CTaskWorkerExecuter(const std::shared_ptr<CTask>& task, WorkerBody body);
+
+  void Execute() override;
+
+  // Stands in for a transfer that is not built yet: the run ends at once, moving nothing, and
+  // the task waits in state 0 for its next due start.
+  static void EndRunWithoutTransfer(std::shared_ptr<CTask> task, CTask::RunToken run);
+
+  // Blocks until every worker thread started so far has returned (tests, orderly shutdown).
+  static void WaitForWorkers();
+
+ private:
+  std::weak_ptr<CTask> task_;
+  WorkerBody body_;
+};
