@@ -13,7 +13,6 @@ find_package(JPEG)
 
 if(MARLET_WITH_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Network)
-  set(CMAKE_AUTOMOC ON)
 endif()
 
 if(MARLET_BUILD_TESTS)

@@ -1,0 +1,26 @@
+#pragma once
+// HTML-style text markup: <b>, <i>, <u>, <c #color>, <f n>, <x n>, <i image>, <n>.
+#include "duilib/UIDefs.h"
+
+#include <vector>
+
+namespace DuiLib {
+
+struct TMarkupRun {
+    enum Kind { Text, Image, Space, NewLine } kind = Text;
+    std::wstring text;     // Text: the characters; Image: the image description
+    int space = 0;         // Space: pixels
+    int font = -1;         // font index, -1: the control's font
+    DWORD color = 0;       // 0: the control's colour
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// Unknown tags are dropped; "<<" and ">>"-free text passes through; an unclosed tag ends the text.
+std::vector<TMarkupRun> ParseMarkup(std::wstring_view text);
+
+// The text without any markup.
+std::wstring StripMarkup(std::wstring_view text);
+
+}  // namespace DuiLib
