@@ -9,6 +9,7 @@
 #include "client/marlet_client.h"
 #include "support/loopback_server.h"
 #include "transfer/http_file_transfer.h"
+#include "transfer/local_files.h"
 #include "transfer/task_worker_executer.h"
 #include "transfer_test_support.h"
 
@@ -185,6 +186,33 @@ TEST_F(TransferEdgeTest, ARetriedThumbnailStartsAfresh) {
   ASSERT_EQ(WaitForTaskEnd(task), CTask::kStateCompleted);
   EXPECT_EQ(service_.Requests(), 2);
   EXPECT_TRUE(ReadWholeFile(folder_.File("thumb")) == image);
+}
+
+TEST(LocalFilesTest, RemoteNamesStayOneComponentOfTheTargetFolder) {
+  const struct {
+    const char* remote;
+    const char* local;
+  } cases[] = {{"photo.jpg", "photo.jpg"}, {"../../etc/passwd", ".._.._etc_passwd"},
+               {"/abs", "_abs"},           {"..", "_"},
+               {".", "_"},                 {"", "_"},
+               {"中文 名.txt", "中文 名.txt"}};
+  for (const auto& expected : cases) {
+    EXPECT_EQ(SafeFileName(expected.remote), expected.local) << expected.remote;
+  }
+  EXPECT_EQ(SafeFileName(std::string("a\0b", 3)), "a_b");
+}
+
+TEST(LocalFilesTest, AFinishedFileNeverReplacesOneThatAppeared) {
+  TempFolder folder;
+  WriteWholeFile(folder.File("file.tmp"), "downloaded");
+  WriteWholeFile(folder.File("file"), "the user's");
+  EXPECT_FALSE(MoveWithoutReplacing(folder.File("file.tmp"), folder.File("file")));
+  EXPECT_EQ(ReadWholeFile(folder.File("file")), "the user's");
+  EXPECT_EQ(ReadWholeFile(folder.File("file.tmp")), "downloaded");
+
+  EXPECT_TRUE(MoveWithoutReplacing(folder.File("file.tmp"), folder.File("other")));
+  EXPECT_EQ(ReadWholeFile(folder.File("other")), "downloaded");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("file.tmp")));
 }
 
 }  // namespace
