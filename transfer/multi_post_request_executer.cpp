@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int kVerifyGoOn = 0;
+// The row is written when the server-side name changes and otherwise at most this often (and at
+// the end of every run): the service's offset, not the row's percentage, decides the resume.
+constexpr std::int64_t kSaveIntervalMs = 1000;
 constexpr int kVerifyAlreadyComplete = 5;
 
 std::int64_t MillisecondsNow() {
@@ -37,6 +40,7 @@ void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToke
   const std::string folderId = task->GetFolderId();
   const std::string wireName = ToWireText(task->GetFileName());
   bool madeProgress = false;
+  std::int64_t savedAt = 0;
   while (task->IsRunActive(run)) {
     const std::int64_t cycleStart = MillisecondsNow();
     Json::Value headers(Json::objectValue);
@@ -72,6 +76,7 @@ void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToke
         SplitFilePiece(MarletClient::Config.GetTempFolder(), localPath, skip, kPieceSize);
     if (!piece) break;
     task->SetSkipOnStart(skip);
+    const bool newName = sname != task->GetPreSName();
     task->SetPreSName(sname);
     Json::Value answer;
     MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"),
@@ -85,7 +90,10 @@ void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToke
       task->SetTrransfSpeed(static_cast<float>(pieceBytes * 1000 / (elapsedMs * 1024)));
     }
     task->ChangePercentage(static_cast<int>(skip * 100 / fileSize));
-    CTaskManager::GetInstance()->Save(task.get());
+    if (newName || MillisecondsNow() - savedAt >= kSaveIntervalMs) {
+      CTaskManager::GetInstance()->Save(task.get());
+      savedAt = MillisecondsNow();
+    }
 
     if (MarletClient::GetResponseCode(answer) != 0) break;
     if (answer.isMember("fid") && !answer["fid"].isNull()) {
