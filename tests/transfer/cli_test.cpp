@@ -2,7 +2,6 @@
 // killed in the middle of a transfer and resumed by the next one.
 #include <fcntl.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "client/md5.h"
 #include "support/server_process.h"
 #include "transfer_test_support.h"
 
@@ -90,30 +90,17 @@ class CliTest : public ::testing::Test {
     return ids;
   }
 
-  // The saved percentage of the account's only task row; -1 before there is one.
-  int SavedPercentage() {
-    for (const auto& entry : fs::recursive_directory_iterator(File("home"))) {
-      if (entry.path().extension() != ".db") continue;
-      sqlite3* db = nullptr;
-      int percentage = -1;
-      if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT task_percentage FROM task_management", -1, &statement,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-          percentage = sqlite3_column_int(statement, 0);
-        }
-        sqlite3_finalize(statement);
-      }
-      sqlite3_close(db);
-      return percentage;
+  // True while the upload of path cuts or posts a piece at or after the third one.
+  bool PostingThirdPieceOrLater(const std::string& path) {
+    const std::string prefix = File("home/tmp/split_file_") + Md5Hex(path) + ".";
+    for (std::int64_t offset = 2 * 102400; offset < 5 * 1000 * 1000; offset += 102400) {
+      if (fs::exists(prefix + std::to_string(offset))) return true;
     }
-    return -1;
+    return false;
   }
 
   static void KillWhen(pid_t pid, const std::function<bool()>& ready) {
-    while (!ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!ready()) std::this_thread::yield();  // a piece file lives only for one post
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
@@ -168,7 +155,11 @@ TEST_F(CliTest, AKilledDownloadResumesFromItsPartialFile) {
   const std::string fileId = Listing().at("big");
 
   const pid_t downloading = Spawn({"download", fileId, File("copy")});
-  KillWhen(downloading, [&] { return fs::exists(File("copy.tmp")) && fs::file_size(File("copy.tmp")) > 200000; });
+  KillWhen(downloading, [&] {
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(File("copy.tmp"), missing);
+    return !missing && size > 200000;
+  });
   const std::uintmax_t partial = fs::file_size(File("copy.tmp"));
   EXPECT_LT(partial, original.size());
 
@@ -181,7 +172,7 @@ TEST_F(CliTest, AKilledUploadResumesFromTheServicesOffset) {
   const std::string original = RandomBytes(5 * 1000 * 1000);
   WriteWholeFile(File("big"), original);
   const pid_t uploading = Spawn({"upload", File("big")});
-  KillWhen(uploading, [&] { return SavedPercentage() >= 2; });  // two pieces are in
+  KillWhen(uploading, [&] { return PostingThirdPieceOrLater(File("big")); });  // two pieces are in
   EXPECT_EQ(Listing().count("big"), 0u);
 
   const CliResult resumed = Run({"resume"});

@@ -1,6 +1,7 @@
 #include "transfer/cli/cli_session.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
@@ -11,6 +12,11 @@
 void ConfigureClient(const CliOptions& options) {
   if (!options.home.empty()) ::setenv("MARLET_HOME", options.home.c_str(), 1);
   LocalPaths::InitAtStart();
+  // Upload pieces stay inside the application folder.
+  const std::filesystem::path pieces = platform::ApplicationFolder() / "tmp";
+  std::error_code ignored;
+  std::filesystem::create_directories(pieces, ignored);
+  MarletClient::Config.SetTempFolder(pieces.string());
   MarletClient::Config.SetServerUrl(options.server.empty()
                                         ? ResolveServerUrl(platform::ApplicationSettingsFile())
                                         : options.server);
