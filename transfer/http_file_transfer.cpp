@@ -139,7 +139,8 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
       curl_mimepart* field = curl_mime_addpart(mime.get());
       curl_mime_name(field, name.c_str());
       const Json::Value& value = params[name];
-      const std::string text = value.isString() ? value.asString() : value.toStyledString();
+      const std::string text =
+          value.isObject() || value.isArray() ? value.toStyledString() : value.asString();
       curl_mime_data(field, text.c_str(), text.size());
     }
   }
