@@ -16,6 +16,8 @@
 #include "client/marlet_session.h"
 #include "client/task_manager_port.h"
 
+class CTask;
+
 // Result codes the client sets itself.
 inline constexpr int kNoSessionCode = 99999;
 inline constexpr const char* kNoSessionError = "Session is NULL";
@@ -64,6 +66,13 @@ class MarletClient {
                          Json::Value& result);
   static void PostRequest(const std::string& path, const Json::Value& params, const Json::Value& headers,
                           CallBackFunc callBack, void* anyPointer);
+  // Multipart forms (defined by the transfer subsystem beside its MultiFormPost): the files as
+  // "sendfile" parts to the URL as given, returning libcurl's code; or to GetRequestURL(path),
+  // then the callback with the result.
+  static int PostRequest(const std::string& url, const Json::Value& params, const Json::Value& headers,
+                         const StringList& files, Json::Value& result, CTask* task);
+  static void PostRequest(const std::string& path, const Json::Value& params, const Json::Value& headers,
+                          const StringList& files, CallBackFunc callBack, void* anyPointer);
   static int PostRequestWithUserSession(const std::string& path, const Json::Value& params, Json::Value& result);
   static void PostRequestWithUserSession(const std::string& path, const Json::Value& params, CallBackFunc callBack,
                                          void* anyPointer);

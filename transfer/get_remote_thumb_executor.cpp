@@ -1,10 +1,32 @@
 #include "transfer/get_remote_thumb_executor.h"
 
-#include <utility>
+#include <json/json.h>
+
+#include <cstdio>
+
+#include "client/marlet_client.h"
+#include "transfer/http_file_transfer.h"
+#include "transfer/local_files.h"
 
 CGetRemoteThumbExecutor::CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& task)
     : CTaskWorkerExecuter(task, &CGetRemoteThumbExecutor::Work) {}
 
 void CGetRemoteThumbExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
-  EndRunWithoutTransfer(std::move(task), run);
+  if (!task->IsRunActive(run)) return task->EndRun(run);
+  const std::string localPath = task->GetFileLocalPath();
+  if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
+
+  Json::Value headers(Json::objectValue);
+  if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
+  headers["f_id"] = task->GetFileId();
+  GetRemoteThumbFile(MarletClient::client, MarletClient::GetRequestURL("/fm/download/thumb"),
+                     headers, *task, run);
+  if (!task->IsRunActive(run)) return task->EndRun(run);
+
+  const std::string partialPath = localPath + kPartialFileSuffix;
+  if (LocalFileSize(partialPath) > 0 && MoveWithoutReplacing(partialPath, localPath)) {
+    return EndRunWith(task, run, CTask::kStateCompleted, 100);
+  }
+  std::remove(partialPath.c_str());
+  EndRunWith(task, run, CTask::kStateDeleted, 0);
 }

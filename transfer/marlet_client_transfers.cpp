@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "client/marlet_client.h"
+#include "transfer/http_file_transfer.h"
 #include "transfer/task_manager.h"
 
 void MarletClient::FmDownloadFile(const std::string& f_id, const std::string& localPath,
@@ -19,6 +20,25 @@ void MarletClient::FmDownloadThumbFile(const std::string& f_id, const std::strin
 void MarletClient::FmUpload(const std::string& f_pid, const std::string& localPath,
                             const std::string& text, CallBackFunc callBack, void* anyPointer) {
   CTaskManager::GetInstance()->CreateNewUploadTask(f_pid, localPath, text, callBack, anyPointer);
+}
+
+int MarletClient::PostRequest(const std::string& url, const Json::Value& params,
+                              const Json::Value& headers, const StringList& files,
+                              Json::Value& result, CTask* /*task*/) {
+  return MultiFormPost(client, url, params, headers, files, result);
+}
+
+void MarletClient::PostRequest(const std::string& path, const Json::Value& params,
+                               const Json::Value& headers, const StringList& files,
+                               CallBackFunc callBack, void* anyPointer) {
+  Json::Value result;
+  MultiFormPost(client, GetRequestURL(path), params, headers, files, result);
+  if (!callBack) return;
+  try {
+    callBack(result, anyPointer);
+  } catch (...) {
+    // A failing callback must not escape into the caller.
+  }
 }
 
 namespace {

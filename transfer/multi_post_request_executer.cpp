@@ -1,10 +1,106 @@
 #include "transfer/multi_post_request_executer.h"
 
-#include <utility>
+#include <json/json.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "client/base64.h"
+#include "client/marlet_client.h"
+#include "client/text_encoding.h"
+#include "transfer/file_splitting.h"
+#include "transfer/http_file_transfer.h"
+#include "transfer/task_manager.h"
+
+namespace {
+
+constexpr int kVerifyGoOn = 0;
+// The row is written when the server-side name changes and otherwise at most this often (and at
+// the end of every run): the service's offset, not the row's percentage, decides the resume.
+constexpr std::int64_t kSaveIntervalMs = 1000;
+constexpr int kVerifyAlreadyComplete = 5;
+
+std::int64_t MillisecondsNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
 
 CMultiPostRequestExecuter::CMultiPostRequestExecuter(const std::shared_ptr<CTask>& task)
     : CTaskWorkerExecuter(task, &CMultiPostRequestExecuter::Work) {}
 
+// Cycles of verify, state and one piece post until the service answers with the new file's id.
+// The service's offset alone decides where the next piece starts. A refused or failed step ends
+// the run for a later retry.
 void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
-  EndRunWithoutTransfer(std::move(task), run);
+  const std::string localPath = task->GetFileLocalPath();
+  const std::string folderId = task->GetFolderId();
+  const std::string wireName = ToWireText(task->GetFileName());
+  bool madeProgress = false;
+  std::int64_t savedAt = 0;
+  while (task->IsRunActive(run)) {
+    const std::int64_t cycleStart = MillisecondsNow();
+    Json::Value headers(Json::objectValue);
+    if (MarletClient::GetFromUserSession(headers) != 1) break;
+    const std::int64_t fileSize = LocalFileSize(localPath);
+    if (fileSize < 1) break;
+
+    Json::Value verify;
+    MarletClient::FmUploadVerify(folderId, wireName, fileSize, verify);
+    const int verifyCode = MarletClient::GetResponseCode(verify);
+    if (verifyCode == kVerifyAlreadyComplete) return EndRunWith(task, run, CTask::kStateCompleted, 100);
+    if (verifyCode != kVerifyGoOn) break;
+    headers["f_pid"] = folderId;
+    headers["f_name"] = Base64Encode(wireName);
+    headers["f_mime"] = "";
+
+    const std::string md5 = task->GetFileMD5();
+    if (md5.empty() || !task->IsRunActive(run)) break;
+    Json::Value state;
+    MarletClient::FmUploadState(task->GetPreSName(), state);
+    if (MarletClient::GetResponseCode(state) != 0 || !state["sname"].isString() ||
+        !state["skip"].isIntegral()) {
+      break;
+    }
+    const std::string sname = state["sname"].asString();
+    const std::int64_t skip = state["skip"].asInt64();
+    headers["s_name"] = sname;
+    headers["skip"] = std::to_string(skip);
+    headers["md5"] = md5;
+    if (!task->IsRunActive(run)) break;
+
+    const std::optional<std::string> piece =
+        SplitFilePiece(MarletClient::Config.GetTempFolder(), localPath, skip, kPieceSize);
+    if (!piece) break;
+    task->SetSkipOnStart(skip);
+    const bool newName = sname != task->GetPreSName();
+    task->SetPreSName(sname);
+    Json::Value answer;
+    MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"),
+                  Json::Value(Json::objectValue), headers, {*piece}, answer);
+    std::remove(piece->c_str());
+    if (!task->IsRunActive(run)) break;
+
+    const std::int64_t elapsedMs = MillisecondsNow() - cycleStart;
+    if (elapsedMs > 0) {
+      const std::int64_t pieceBytes = std::min(kPieceSize, fileSize - skip);
+      task->SetTrransfSpeed(static_cast<float>(pieceBytes * 1000 / (elapsedMs * 1024)));
+    }
+    task->ChangePercentage(static_cast<int>(skip * 100 / fileSize));
+    if (newName || MillisecondsNow() - savedAt >= kSaveIntervalMs) {
+      CTaskManager::GetInstance()->Save(task.get());
+      savedAt = MillisecondsNow();
+    }
+
+    if (MarletClient::GetResponseCode(answer) != 0) break;
+    if (answer.isMember("fid") && !answer["fid"].isNull()) {
+      task->SetFileId(answer["fid"].asString());
+      return EndRunWith(task, run, CTask::kStateCompleted, 100);
+    }
+    madeProgress = true;
+  }
+  EndRunForRetry(task, run, madeProgress);
 }

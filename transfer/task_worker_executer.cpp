@@ -1,5 +1,7 @@
 #include "transfer/task_worker_executer.h"
 
+#include "transfer/task_manager.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -60,8 +62,27 @@ void CTaskWorkerExecuter::WaitForWorkers() {
   workers.idle.wait(lock, [&] { return workers.running == 0; });
 }
 
-void CTaskWorkerExecuter::EndRunWithoutTransfer(std::shared_ptr<CTask> task, CTask::RunToken run) {
-  if (task->IsRunActive(run)) task->ChangeState(CTask::kStateStopped);
-  task->RecordRunProgress(false);
+bool CTaskWorkerExecuter::SetIfRunActive(CTask& task, CTask::RunToken run, int state,
+                                         int percentage) {
+  std::lock_guard lock(task.GetLock());
+  if (!task.IsRunActive(run)) return false;
+  if (percentage >= 0) task.ChangePercentage(percentage);
+  task.ChangeState(state);
+  return true;
+}
+
+void CTaskWorkerExecuter::EndRunForRetry(const std::shared_ptr<CTask>& task, CTask::RunToken run,
+                                         bool madeProgress) {
+  task->RecordRunProgress(madeProgress);
+  if (SetIfRunActive(*task, run, CTask::kStateStopped)) CTaskManager::GetInstance()->Save(task.get());
+  task->EndRun(run);
+}
+
+void CTaskWorkerExecuter::EndRunWith(const std::shared_ptr<CTask>& task, CTask::RunToken run,
+                                     int state, int percentage) {
+  if (SetIfRunActive(*task, run, state, percentage)) {
+    task->SetTrransfSpeed(0);
+    CTaskManager::GetInstance()->Save(task.get());
+  }
   task->EndRun(run);
 }

@@ -24,9 +24,16 @@ class CTaskWorkerExecuter : public ITaskExecuter {
 
   void Execute() override;
 
-  // Stands in for a transfer that is not built yet: the run ends at once, moving nothing, and
-  // the task waits in state 0 for its next due start.
-  static void EndRunWithoutTransfer(std::shared_ptr<CTask> task, CTask::RunToken run);
+  // Under the task's lock, so a concurrent pause or delete wins: when the run is still active,
+  // sets the state and, when not negative, the percentage. False when the run was not active.
+  static bool SetIfRunActive(CTask& task, CTask::RunToken run, int state, int percentage = -1);
+  // Ends a run that is to be tried again: state 0 while still active, saved; a run that moved
+  // nothing makes the next start wait (the growing retry pause).
+  static void EndRunForRetry(const std::shared_ptr<CTask>& task, CTask::RunToken run,
+                             bool madeProgress);
+  // Ends a run in a final state (set only while the run is active), saved.
+  static void EndRunWith(const std::shared_ptr<CTask>& task, CTask::RunToken run, int state,
+                         int percentage);
 
   // Blocks until every worker thread started so far has returned (tests, orderly shutdown).
   static void WaitForWorkers();

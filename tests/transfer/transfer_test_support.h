@@ -94,3 +94,15 @@ class ManagerSession {
   CTaskManager& operator*() const { return *CTaskManager::GetInstance(); }
   CTaskManager* operator->() const { return CTaskManager::GetInstance(); }
 };
+
+// Waits until the task has completed (3) or failed (-2) and returns that state; gives up after
+// a generous while so that a hang fails the test instead of the run.
+int WaitForTaskEnd(const std::shared_ptr<CTask>& task);
+
+// The whole contents of a file ("" when missing).
+std::string ReadWholeFile(const std::string& path);
+// Writes bytes to a new file.
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+// Random bytes (fixed seed per size, so failures repeat).
+std::string RandomBytes(std::size_t size);
+

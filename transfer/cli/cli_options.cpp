@@ -1,0 +1,103 @@
+#include "transfer/cli/cli_options.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+// Positional argument counts each command accepts.
+struct Arity {
+  std::size_t least;
+  std::size_t most;
+};
+
+const std::map<std::string, Arity>& Commands() {
+  static const std::map<std::string, Arity> commands = {
+      {"register", {0, 0}}, {"ls", {0, 1}},     {"mkdir", {1, 2}},  {"upload", {1, SIZE_MAX}},
+      {"download", {2, 2}}, {"resume", {0, 0}}, {"tasks", {0, 0}},
+  };
+  return commands;
+}
+
+std::string FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+std::string CliUsage() {
+  return R"(usage: marlet-cli [options] COMMAND [ARGS]
+
+Commands:
+  register                       create the account
+  ls [FOLDER_ID]                 list a folder (1 by default): id, d|f, size, name
+  mkdir NAME [PARENT_ID]         create a folder (in 1 by default); prints its id
+  upload FILE... [--to FOLDER]   upload files (into 1 by default); prints the new file ids
+  download FILE_ID LOCAL_PATH    download a file; LOCAL_PATH may be a folder
+  resume                         run every unfinished task of the account to its end
+  tasks                          list the tasks: id, up|down, state, percentage, local path
+
+Options:
+  --server URL       service address (default: MARLET_SERVER_URL, config.ini, or
+                     http://127.0.0.1:8080/nds/api)
+  --home DIR         application folder (default: MARLET_HOME, else ~/.local/share/marlet)
+  --user EMAIL       account (default: MARLET_USER)
+  --password PASS    password (default: MARLET_PASSWORD)
+  --help             this text
+
+Transfers never give up on their own; marlet-cli decides: a task has failed when the
+service ends it, or when five runs in a row move no byte (the pause between runs grows
+1, 2, 4, 8, 16 seconds). A failed task is paused and kept: "resume" tries it again.
+Empty files are not uploaded. A download never replaces a file already at LOCAL_PATH.
+
+Exit status: 0 every task completed, 1 a task or call failed, 2 usage error,
+3 sign-in failed.
+)";
+}
+
+std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& error) {
+  CliOptions options;
+  options.user = FromEnvironment("MARLET_USER");
+  options.password = FromEnvironment("MARLET_PASSWORD");
+  const std::map<std::string, std::string CliOptions::*> valued = {
+      {"--server", &CliOptions::server},     {"--home", &CliOptions::home},
+      {"--user", &CliOptions::user},         {"--password", &CliOptions::password},
+      {"--to", &CliOptions::targetFolder},
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (const auto option = valued.find(argument); option != valued.end()) {
+      if (i + 1 >= argc) {
+        error = argument + " needs a value";
+        return std::nullopt;
+      }
+      options.*(option->second) = argv[++i];
+    } else if (argument.size() > 2 && argument.rfind("--", 0) == 0) {
+      error = "unknown option " + argument;
+      return std::nullopt;
+    } else if (options.command.empty()) {
+      options.command = argument;
+    } else {
+      options.arguments.push_back(argument);
+    }
+  }
+  if (options.help) return options;
+  const auto command = Commands().find(options.command);
+  if (command == Commands().end()) {
+    error = options.command.empty() ? "no command given" : "unknown command " + options.command;
+    return std::nullopt;
+  }
+  if (options.arguments.size() < command->second.least ||
+      options.arguments.size() > command->second.most) {
+    error = "wrong number of arguments for " + options.command;
+    return std::nullopt;
+  }
+  if (options.user.empty() || options.password.empty()) {
+    error = "--user and --password (or MARLET_USER and MARLET_PASSWORD) are needed";
+    return std::nullopt;
+  }
+  return options;
+}

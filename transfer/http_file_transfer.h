@@ -1,0 +1,53 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/json_http_client.h"
+#include "transfer/task.h"
+
+// The file-transfer operations of the HTTP client. They live beside the tasks they report into,
+// so the service client never depends on the transfer engine; each takes the client whose
+// handles (trace, shared connections) it uses.
+
+inline constexpr const char* kTransferUserAgent = "marlet client/1.0";
+inline constexpr const char* kPartialFileSuffix = ".tmp";
+// Bytes asked for by one ranged request.
+inline constexpr std::int64_t kRangeBytes = 1024;
+// A connected transfer that moves less than this many bytes per second for kStallSeconds fails.
+inline constexpr long kStallBytesPerSecond = 1;
+inline constexpr long kStallSeconds = 30;
+// Failed range requests in a row that end a batch.
+inline constexpr int kFailuresPerBatch = 3;
+
+// One multipart/form-data POST: every file as a part "sendfile", a field "submit" = "send",
+// every member of params as a field, every member of headers as a header line. The JSON reply
+// (or the transport failure, as 99900 + code) goes into result. Returns libcurl's code; 2 without
+// a handle, leaving result untouched.
+int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
+                  const Json::Value& headers, const std::vector<std::string>& files,
+                  Json::Value& result);
+
+// Ranged download of the task's remote file into its local path + ".tmp", kRangeBytes per GET,
+// starting at the partial file's size; only a reply that is exactly the asked range is appended.
+// Stops when the file is complete, the run is no longer active, or after kFailuresPerBatch failed
+// requests in a row. An unknown or zero size makes no request. When the partial file cannot be
+// opened the task fails (-2) and is saved. Returns the bytes appended.
+std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url,
+                           const Json::Value& params, const Json::Value& headers, CTask& task,
+                           CTask::RunToken run);
+
+// One GET of a whole small file (a thumbnail) into the task's local path + ".tmp", repeated on
+// failure up to the configured retry count (3 when it is 0) while the run is active. Every attempt
+// starts the partial file afresh; an error status counts as a failure and leaves it empty.
+void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url,
+                        const Json::Value& headers, CTask& task, CTask::RunToken run);
+
+// Attempts GetRemoteThumbFile makes at most for a configured retry count.
+int ThumbAttempts(int maxRetry);
+
+// Size of a local file; 0 when it is missing or unreadable.
+std::int64_t LocalFileSize(const std::string& path);
