@@ -15,7 +15,9 @@ namespace {
 // than the connections a client (transfers plus calls) keeps at once.
 constexpr size_t kWorkerThreads = 64;
 constexpr size_t kKeepAliveRequests = 1000000;
-constexpr time_t kKeepAliveSeconds = 10;
+// An idle kept-alive connection holds its worker until this runs out, and stopping the server
+// waits for those workers: short, since a client reconnects cheaply.
+constexpr time_t kKeepAliveSeconds = 2;
 
 void tune(httplib::Server& http) {
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
