@@ -21,24 +21,19 @@ size_t AppendToString(char* data, size_t size, size_t count, void* response) {
 
 }  // namespace
 
-CJsonHttpClient::CJsonHttpClient() {
-  AcquireCurlGlobal();
+CJsonHttpClient::CJsonHttpClient() : pool_(CurlHandlePool::Create()) {
   std::fputs("CJsonHttpClient::CURL_GLOBAL_ALL inited!", stdout);
 }
 
-CJsonHttpClient::~CJsonHttpClient() {
-  std::fputs("CJsonHttpClient exit!", stdout);
-  ReleaseCurlGlobal();
-}
+CJsonHttpClient::~CJsonHttpClient() { std::fputs("CJsonHttpClient exit!", stdout); }
 
 CurlEasyPtr CJsonHttpClient::NewHandle() const {
-  CurlEasyPtr handle(curl_easy_init());
+  CurlEasyPtr handle = pool_->Acquire(reuse_);
   if (!handle) return handle;
   if (debug_) {
     curl_easy_setopt(handle.get(), CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(handle.get(), CURLOPT_DEBUGFUNCTION, &TraceExchange);
   }
-  if (reuse_) share_.Attach(handle.get());
   curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
   return handle;
 }

@@ -19,7 +19,8 @@ inline constexpr long kServiceCallTimeoutSeconds = 120;
 inline constexpr const char* kContentEncodingLine = "ContentEncoding:UTF-8";
 
 // Performs HTTP exchanges and turns replies into JSON results. Safe to use from any thread:
-// every call has its own easy handle; open connections are kept in a shared cache.
+// every call borrows an easy handle of its own from a pool, whose handles keep their open
+// connections for the next call.
 class CJsonHttpClient {
  public:
   CJsonHttpClient();
@@ -52,8 +53,9 @@ class CJsonHttpClient {
   int Posts(const std::string& url, const std::string& body, std::string& response, const char* caPath);
   int Posts(const std::string& url, const Json::Value& params, Json::Value& result, const char* caPath);
 
-  // A new easy handle set up like every exchange of this client (trace, shared connections,
-  // no signals); null when libcurl cannot make one. For the file-transfer operations.
+  // An easy handle for the calling thread, set up like every exchange of this client (trace,
+  // pooled connections, no signals); null when libcurl cannot make one. For the file-transfer
+  // operations.
   CurlEasyPtr NewHandle() const;
 
  private:
@@ -75,5 +77,6 @@ class CJsonHttpClient {
 
   std::atomic<bool> debug_{false};
   std::atomic<bool> reuse_{true};
-  ConnectionShare share_;
+  // Holds libcurl's global state as long as a handle is lent out, even past this client.
+  std::shared_ptr<CurlHandlePool> pool_;
 };

@@ -4,15 +4,18 @@
 
 #include "client/marlet_client.h"
 #include "client/md5.h"
+#include "client/reply_fields.h"
 
 std::int64_t QueryRemoteFileSize(const std::string& fileId) {
   Json::Value reply;
   MarletClient::FmGetFileInfo(fileId, reply);
-  if (!reply.isObject() || !reply["code"].isInt() || reply["code"].asInt() != 0) return -1;
-  const Json::Value& files = reply["files"];
-  if (!files.isArray() || files.empty() || !files[0].isObject()) return -1;
-  const Json::Value& size = files[0]["f_size"];
-  return size.isIntegral() ? size.asInt64() : -1;
+  return RemoteFileSizeOf(reply);
+}
+
+std::int64_t RemoteFileSizeOf(const Json::Value& reply) {
+  if (MarletClient::GetResponseCode(reply) != 0) return -1;
+  const Json::Value& size = MemberOf(FirstOf(MemberOf(reply, "files")), "f_size");
+  return NonNegativeInteger(size).value_or(-1);
 }
 
 int MaxUploadSpeed() { return MarletClient::Config.GetMaxUploadSpeed(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/value.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +10,9 @@
 
 // Size of a remote file as the service reports it; -1 when it cannot be obtained.
 std::int64_t QueryRemoteFileSize(const std::string& fileId);
+// The size a "/fm/getFileInfo" reply gives; -1 when it refuses or gives no sound size (a
+// negative, fractional or text size, one beyond 2^63, a reply of the wrong shape).
+std::int64_t RemoteFileSizeOf(const Json::Value& reply);
 
 // Speed limits (KB/s) recorded with each new task.
 int MaxUploadSpeed();

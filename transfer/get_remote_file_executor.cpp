@@ -3,10 +3,13 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "client/marlet_client.h"
+#include "transfer/client_link.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/local_files.h"
+#include "transfer/partial_file.h"
 #include "transfer/task_manager.h"
 
 namespace {
@@ -14,29 +17,43 @@ namespace {
 constexpr const char* kFirstBatchPath = "/fm/download/new";
 constexpr const char* kFurtherBatchPath = "/fm/download";
 
-// The service's size of the file; -1 when it refuses or answers without one.
-std::int64_t RemoteSize(const Json::Value& reply) {
-  if (MarletClient::GetResponseCode(reply) != 0) return -1;
-  const Json::Value& files = reply["files"];
-  if (!files.isArray() || files.empty() || !files[0].isObject()) return -1;
-  const Json::Value& size = files[0]["f_size"];
-  return size.isIntegral() ? size.asInt64() : -1;
-}
+enum class Check { Incomplete, Finished, Busy };
 
-// The partial file has reached the remote size: it becomes the file, or, when the remote file
-// is empty, goes away and the task fails. A file that appeared at the local path meanwhile is
-// never replaced: the task fails and the partial file stays.
-void Finish(const std::shared_ptr<CTask>& task, CTask::RunToken run, std::int64_t localSize) {
+// Decides, with the partial file locked, whether it is the remote file. Exactly the remote
+// size: it becomes the file, or, when the remote file is empty, goes away and the task fails.
+// A file that appeared at the local path meanwhile is never replaced: the task fails and the
+// partial file stays. Longer than the remote file: its bytes cannot be trusted, so it is
+// emptied and the download starts again from zero.
+Check FinishIfComplete(const std::shared_ptr<CTask>& task, CTask::RunToken run,
+                       std::int64_t remoteSize) {
   const std::string localPath = task->GetFileLocalPath();
-  const std::string partialPath = localPath + kPartialFileSuffix;
+  std::optional<PartialFile> partial;
+  const PartialFile::OpenResult opened =
+      PartialFile::Open(localPath + kPartialFileSuffix, partial);
+  if (opened == PartialFile::OpenResult::Busy) return Check::Busy;
+  const std::int64_t localSize = partial ? partial->Size() : -1;
+  if (localSize < 0) {
+    CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, task->GetTaskPercentage());
+    return Check::Finished;
+  }
+  if (localSize < remoteSize) return Check::Incomplete;
+  if (localSize > remoteSize) {
+    if (!partial->Truncate()) {
+      CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, 0);
+      return Check::Finished;
+    }
+    task->ChangePercentage(0);
+    return Check::Incomplete;
+  }
   if (localSize == 0) {
-    std::remove(partialPath.c_str());
+    std::remove(partial->Path().c_str());
     CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, 0);
-  } else if (MoveWithoutReplacing(partialPath, localPath)) {
+  } else if (MoveWithoutReplacing(partial->Path(), localPath)) {
     CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateCompleted, 100);
   } else {
     CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, task->GetTaskPercentage());
   }
+  return Check::Finished;
 }
 
 }  // namespace
@@ -44,15 +61,30 @@ void Finish(const std::shared_ptr<CTask>& task, CTask::RunToken run, std::int64_
 CGetRemoteFileExecutor::CGetRemoteFileExecutor(const std::shared_ptr<CTask>& task)
     : CTaskWorkerExecuter(task, &CGetRemoteFileExecutor::Work) {}
 
-// Alternates a batch of range requests with a size check on this one thread until the partial
-// file is complete, the service refuses the check, a batch moves nothing, or the run ends.
+// Who may write the partial file ("<local path>.tmp"):
+//
+//   Start ──► run N launched ──► batches and size checks ──► EndRun ──► worker returned
+//               │                      ▲        │
+//               │ pause/delete/new run │        └─ appends only while run N is current,
+//               ▼                      │           under the task's lock, at exactly the
+//         run N inactive: its request in flight is aborted and nothing more is written
+//
+// - Within this process a task has one worker at a time: Start launches no run until the
+//   worker of the previous one has returned.
+// - Across processes (two programs of one user on one task database) the partial file is
+//   locked while a batch writes it or a check renames it; a run that finds it locked moves
+//   nothing this time and is retried after the pause.
+// - Every append proves the file is exactly as long as the range's offset; completion requires
+//   exactly the remote size.
+//
+// The loop alternates a batch of range requests with a size check until the partial file is
+// complete, the service refuses the check, a batch moves nothing, or the run ends.
 void CGetRemoteFileExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
   if (!task->IsRunActive(run)) return task->EndRun(run);
   const std::string localPath = task->GetFileLocalPath();
   if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
 
   const std::string fileId = task->GetFileId();
-  const std::string partialPath = localPath + kPartialFileSuffix;
   bool madeProgress = false;
   const char* path = kFirstBatchPath;
   while (task->IsRunActive(run)) {
@@ -68,10 +100,16 @@ void CGetRemoteFileExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken r
     Json::Value reply;
     MarletClient::FmGetFileInfo(fileId, reply);
     if (!task->IsRunActive(run)) break;
-    const std::int64_t remoteSize = RemoteSize(reply);
+    const std::int64_t remoteSize = RemoteFileSizeOf(reply);
     if (remoteSize < 0) return EndRunForRetry(task, run, madeProgress);
-    const std::int64_t localSize = LocalFileSize(partialPath);
-    if (localSize >= remoteSize) return Finish(task, run, localSize);
+    switch (FinishIfComplete(task, run, remoteSize)) {
+      case Check::Finished:
+        return;
+      case Check::Busy:
+        return EndRunForRetry(task, run, madeProgress);
+      case Check::Incomplete:
+        break;
+    }
     if (moved == 0) return EndRunForRetry(task, run, madeProgress);
   }
   task->EndRun(run);

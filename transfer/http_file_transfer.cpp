@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "client/curl_handles.h"
 #include "client/form_encoding.h"
 #include "client/marlet_client.h"
+#include "transfer/partial_file.h"
 #include "transfer/task_manager.h"
 
 namespace {
@@ -56,6 +59,33 @@ void FailOnLocalFile(CTask& task, CTask::RunToken run) {
 FilePtr OpenPartialFile(const std::string& path, const char* mode) {
   return FilePtr(std::fopen(path.c_str(), mode));
 }
+
+// Appends a range's bytes under the task's lock and only while the run is current: a run that
+// was paused, deleted or replaced while its request was in flight writes nothing (none).
+std::optional<PartialFile::AppendResult> AppendForRun(CTask& task, CTask::RunToken run,
+                                                      PartialFile& file, std::int64_t offset,
+                                                      std::string_view bytes) {
+  std::lock_guard lock(task.GetLock());
+  if (!task.IsRunActive(run)) return std::nullopt;
+  return file.AppendAt(offset, bytes);
+}
+
+// Ends a transfer in flight as soon as its run is no longer current (paused, deleted, replaced
+// or the program ending), instead of when the server's reply is complete.
+struct RunWatch {
+  CTask* task;
+  CTask::RunToken run;
+
+  void Attach(CURL* h) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &RunWatch::Progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* watch = static_cast<RunWatch*>(self);
+    return watch->task->IsRunActive(watch->run) ? 0 : 1;
+  }
+};
 
 // The body of one ranged reply, kept until its status says whether it belongs in the file.
 struct RangeReply {
@@ -159,10 +189,15 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
 std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url,
                            const Json::Value& params, const Json::Value& headers, CTask& task,
                            CTask::RunToken run) {
-  const std::string partialPath = task.GetFileLocalPath() + kPartialFileSuffix;
-  if (!OpenPartialFile(partialPath, "ab")) {
-    FailOnLocalFile(task, run);
-    return 0;
+  std::optional<PartialFile> partial;
+  switch (PartialFile::Open(task.GetFileLocalPath() + kPartialFileSuffix, partial)) {
+    case PartialFile::OpenResult::Failed:
+      FailOnLocalFile(task, run);
+      return 0;
+    case PartialFile::OpenResult::Busy:
+      return 0;  // another run (here or in another process) is writing it
+    case PartialFile::OpenResult::Opened:
+      break;
   }
   const std::int64_t total = task.GetTaskFileSize();
   if (total <= 0) return 0;  // unknown or empty: the size check decides
@@ -173,6 +208,8 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
   const std::string requestUrl = url + "?" + (IsNoneSentinel(params) ? "" : EncodeForm(params));
   const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
   SetTransferOptions(h, requestUrl, headerList.get());
+  RunWatch watch{&task, run};
+  watch.Attach(h);
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   RangeReply reply;
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &RangeReply::Write);
@@ -181,12 +218,12 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
 
   std::int64_t appended = 0;
-  std::int64_t have = LocalFileSize(partialPath);
+  std::int64_t have = partial->Size();
   std::int64_t lastReport = SecondsNow();
   std::int64_t reportedBytes = 0;
   std::int64_t reportStartMs = MillisecondsNow();
   int failures = 0;
-  while (failures < kFailuresPerBatch && have < total && task.IsRunActive(run)) {
+  while (failures < kFailuresPerBatch && have >= 0 && have < total && task.IsRunActive(run)) {
     const std::int64_t wanted = std::min(total - have, kRangeBytes);
     const std::string range = std::to_string(have) + "-" + std::to_string(have + wanted - 1);
     curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
@@ -200,15 +237,10 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
       ++failures;
       continue;
     }
-    const FilePtr file = OpenPartialFile(partialPath, "ab");
-    if (!file) {
-      FailOnLocalFile(task, run);
-      return appended;
-    }
-    const bool written = std::fwrite(reply.body.data(), 1, reply.body.size(), file.get()) ==
-                             reply.body.size() &&
-                         std::fflush(file.get()) == 0;
-    if (!written) {
+    const std::optional<PartialFile::AppendResult> result =
+        AppendForRun(task, run, *partial, have, reply.body);
+    if (!result || *result == PartialFile::AppendResult::Moved) break;
+    if (*result == PartialFile::AppendResult::Failed) {
       FailOnLocalFile(task, run);
       return appended;
     }
@@ -236,6 +268,8 @@ void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url,
   CURL* h = handle.get();
   const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
   SetTransferOptions(h, url, headerList.get());
+  RunWatch watch{&task, run};
+  watch.Attach(h);
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);

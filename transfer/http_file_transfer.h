@@ -32,10 +32,13 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
                   Json::Value& result);
 
 // Ranged download of the task's remote file into its local path + ".tmp", kRangeBytes per GET,
-// starting at the partial file's size; only a reply that is exactly the asked range is appended.
-// Stops when the file is complete, the run is no longer active, or after kFailuresPerBatch failed
-// requests in a row. An unknown or zero size makes no request. When the partial file cannot be
-// opened the task fails (-2) and is saved. Returns the bytes appended.
+// starting at the partial file's size. The partial file is held locked for the batch (another
+// run holding it: nothing is requested); a reply is appended only when it is exactly the asked
+// range, the run is still current and the file is exactly as long as the range's offset.
+// Stops when the file is complete, the run is no longer active, the file changed under it, or
+// after kFailuresPerBatch failed requests in a row. An unknown or zero size makes no request.
+// When the partial file cannot be opened or written the task fails (-2) and is saved. Returns
+// the bytes appended.
 std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url,
                            const Json::Value& params, const Json::Value& headers, CTask& task,
                            CTask::RunToken run);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "client/base64.h"
 #include "client/marlet_client.h"
+#include "client/reply_fields.h"
 #include "client/text_encoding.h"
 #include "transfer/file_splitting.h"
 #include "transfer/http_file_transfer.h"
@@ -61,12 +63,15 @@ void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToke
     if (md5.empty() || !task->IsRunActive(run)) break;
     Json::Value state;
     MarletClient::FmUploadState(task->GetPreSName(), state);
-    if (MarletClient::GetResponseCode(state) != 0 || !state["sname"].isString() ||
-        !state["skip"].isIntegral()) {
+    const Json::Value& snameField = MemberOf(state, "sname");
+    const std::optional<std::int64_t> skipField = NonNegativeInteger(MemberOf(state, "skip"));
+    // An offset past the end of the local file is no offset of this file.
+    if (MarletClient::GetResponseCode(state) != 0 || !snameField.isString() || !skipField ||
+        *skipField > fileSize) {
       break;
     }
-    const std::string sname = state["sname"].asString();
-    const std::int64_t skip = state["skip"].asInt64();
+    const std::string sname = snameField.asString();
+    const std::int64_t skip = *skipField;
     headers["s_name"] = sname;
     headers["skip"] = std::to_string(skip);
     headers["md5"] = md5;
@@ -96,8 +101,11 @@ void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToke
     }
 
     if (MarletClient::GetResponseCode(answer) != 0) break;
-    if (answer.isMember("fid") && !answer["fid"].isNull()) {
-      task->SetFileId(answer["fid"].asString());
+    const Json::Value& fid = MemberOf(answer, "fid");
+    if (!fid.isNull()) {
+      const std::optional<std::string> fileId = IdText(fid);
+      if (!fileId) break;  // a completion without a usable id is no completion
+      task->SetFileId(*fileId);
       return EndRunWith(task, run, CTask::kStateCompleted, 100);
     }
     madeProgress = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <utility>
 
 #include "client/md5.h"
@@ -110,18 +109,30 @@ void CTask::SetToBeDelete() {
 bool CTask::IsToBeDelete() const { return toBeDeleted_ || state_ == kStateDeleted; }
 
 void CTask::Start() {
+  std::lock_guard command(lock_);
   std::shared_ptr<ITaskExecuter> executor;
   std::shared_ptr<ITaskExecuter> replaced;
   {
     std::lock_guard lock(runMutex_);
-    if (started_) return;
+    if (started_ || workerLive_) return;
     started_ = true;
+    workerLive_ = true;
     ++run_;
     executor = CreateTaskExecuter(shared_from_this());
     replaced = std::exchange(executor_, executor);
   }
   executor->Execute();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void CTask::StartIfWaiting() {
+  std::lock_guard command(lock_);
+  if (state_ != kStateStopped || priority_ < 0 || IsToBeDelete()) return;
+  Start();
+}
+
+void CTask::ResetIfIdle() {
+  std::lock_guard command(lock_);
+  if (state_ == kStateRunning && !IsRunning()) ChangeState(kStateStopped);
 }
 
 void CTask::Stop() {
@@ -148,6 +159,16 @@ void CTask::EndRun(RunToken run) {
   if (run != run_ || !started_) return;
   started_ = false;
   released = std::move(executor_);
+}
+
+void CTask::WorkerReturned() {
+  std::lock_guard lock(runMutex_);
+  workerLive_ = false;
+}
+
+bool CTask::HasLiveWorker() const {
+  std::lock_guard lock(runMutex_);
+  return workerLive_;
 }
 
 void CTask::RecordRunProgress(bool madeProgress) {
@@ -192,11 +213,16 @@ void CTask::AddTransferedSize(std::int64_t bytes) {
 }
 
 std::string CTask::GetFileMD5() {
-  std::lock_guard lock(textMutex_);
-  if (md5_.empty()) {
-    std::ifstream file(localPath_, std::ios::binary);
-    if (file) md5_ = MD5(file).HexDigest();
+  {
+    std::lock_guard lock(textMutex_);
+    if (!md5_.empty()) return md5_;
   }
+  // Hashing a large file takes seconds: nobody waits for it on a lock.
+  std::ifstream file(localPath_, std::ios::binary);
+  if (!file) return "";
+  const std::string digest = MD5(file).HexDigest();
+  std::lock_guard lock(textMutex_);
+  md5_ = digest;
   return md5_;
 }
 

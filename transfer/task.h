@@ -76,8 +76,16 @@ class CTask : public std::enable_shared_from_this<CTask> {
   void SetToBeDelete();
   bool IsToBeDelete() const;
 
-  // Launches a run through the executor for this task's kind, unless one is started already.
+  // Launches a run through the executor for this task's kind, unless one is started already or
+  // the worker of an earlier run has not returned yet (it could still write): one worker per
+  // task at any time. Atomic with Stop and the manager's commands (under the task's lock).
   void Start();
+  // The monitor's start: only a task still waiting (state 0, not paused, not deleted) starts,
+  // decided under the task's lock so that a pause or delete in between wins.
+  void StartIfWaiting();
+  // The monitor's repair of a task in state 1 that has no run: back to state 0, under the task's
+  // lock so that a concurrent start, pause or delete is not undone.
+  void ResetIfIdle();
   // Pauses: state 0, not started, priority -1; the worker notices and ends.
   void Stop();
   void Complete() {}
@@ -92,6 +100,11 @@ class CTask : public std::enable_shared_from_this<CTask> {
   // The worker's last step: when the run is still current and started, clears the started
   // flag and releases the executor. A stale run (paused and restarted since) changes nothing.
   void EndRun(RunToken run);
+  // Called once the worker of the latest launched run has returned (or never began): the next
+  // Start may launch a run.
+  void WorkerReturned();
+  // True from a launch until its worker has returned.
+  bool HasLiveWorker() const;
 
   // Runs that moved nothing (a refusing or broken service) defer the next start: the pause
   // doubles from kFirstRetryPause up to kMaxRetryPause. A run with progress, or the user's
@@ -105,7 +118,8 @@ class CTask : public std::enable_shared_from_this<CTask> {
 
   // Downloads whose remote size is unknown (-1) ask the service again.
   std::int64_t GetTaskFileSize();
-  // Cached lower-case hex MD5 of the local file; empty when it cannot be read.
+  // Cached lower-case hex MD5 of the local file; empty when it cannot be read. The file is read
+  // without holding any lock of the task.
   std::string GetFileMD5();
   void AddTransferedSize(std::int64_t bytes);
   // Whole seconds since the current run was launched (or the task was built).
@@ -145,8 +159,9 @@ class CTask : public std::enable_shared_from_this<CTask> {
   std::atomic<int> fruitlessRuns_{0};
   std::atomic<std::int64_t> dueAtMs_{0};  // steady clock
 
-  mutable std::mutex runMutex_;  // executor_ and the start/end of a run
+  mutable std::mutex runMutex_;  // executor_, workerLive_ and the start/end of a run
   std::shared_ptr<ITaskExecuter> executor_;
+  bool workerLive_ = false;
   std::atomic<RunToken> run_{0};
 
   std::recursive_mutex lock_;

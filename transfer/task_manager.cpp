@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "transfer/client_link.h"
 #include "transfer/task.h"
 #include "transfer/task_store.h"
+#include "transfer/task_worker_executer.h"
 
 namespace {
 
@@ -39,6 +41,23 @@ Json::Value Success() {
   Json::Value result(Json::objectValue);
   result["code"] = 0;
   return result;
+}
+
+// A task that something besides the manager's own lists, or a live worker, still holds.
+bool IsStillUsed(const std::shared_ptr<CTask>& task) {
+  return task.use_count() > 1 || task->HasLiveWorker();
+}
+
+bool IsFinished(const CTask& task) {
+  return task.GetTaskState() == CTask::kStateCompleted ||
+         task.GetTaskState() == CTask::kStateDeleted;
+}
+
+// A folder, a device or a pipe at the path (a missing file is not refused here: its runs wait).
+bool IsNoRegularFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 // A thumbnail's file id as a positive decimal number; 0 when it is none.
@@ -89,8 +108,14 @@ void CTaskManager::_UnInit() {
     store = std::exchange(store_, nullptr);
   }
   if (store) store->Close();
+  TaskList released;  // destroyed after the list mutex
   {
     std::lock_guard lock(listMutex_);
+    // Tasks retired before that nothing else holds any more go now; the ones retired here stay
+    // for whatever still points at them (workers winding down, queued view updates).
+    const auto unused = std::partition(retired_.begin(), retired_.end(), IsStillUsed);
+    std::move(unused, retired_.end(), std::back_inserter(released));
+    retired_.erase(unused, retired_.end());
     for (auto& [id, task] : task_list) retired_.push_back(std::move(task));
     task_list.clear();
     std::move(backgroundTasks_.begin(), backgroundTasks_.end(), std::back_inserter(retired_));
@@ -118,6 +143,20 @@ void CTaskManager::StopTaskMonitor() {
     }
   }
   _UnInit();
+}
+
+bool CTaskManager::PauseAllForExit(std::chrono::milliseconds timeout) {
+  {
+    std::lock_guard lifecycle(lifecycleMutex_);
+    monitor_.Stop();
+  }
+  const TaskList running = _Select([](const CTask& task) {
+    return task.IsStarted() || task.GetTaskState() == CTask::kStateRunning;
+  });
+  for (const TaskPtr& task : running) Stop(task->GetTaskId());
+  const bool returned = CTaskWorkerExecuter::WaitForWorkers(timeout);
+  _UnInit();
+  return returned;
 }
 
 bool CTaskManager::RunMonitorPass() {
@@ -233,6 +272,15 @@ CTaskManager::TaskPtr CTaskManager::_MakeTask(const TaskRow& row) {
                                  row.preSName, row.background, CTask::kTypeFile);
 }
 
+CTaskManager::TaskPtr CTaskManager::_RestartFinished(const CTask& finished,
+                                                     const std::string& fileId) {
+  return std::make_shared<CTask>(
+      finished.GetTaskId(), finished.GetTaskName(), 0, fileId, finished.GetFileName(),
+      finished.GetFolderId(), finished.GetFileLocalPath(), finished.IsUpload(),
+      CTask::kStateStopped, CTask::kPriorityNormal, "", finished.IsBackGround() ? 1 : 0,
+      CTask::kTypeFile);
+}
+
 void CTaskManager::_AddToTaskList(const std::vector<TaskRow>& rows) {
   for (const TaskRow& row : rows) {
     TaskPtr task = _MakeTask(row);
@@ -270,10 +318,22 @@ CTaskManager::TaskPtr CTaskManager::CreateNewTask(const std::string& taskName, i
   if (!row) return nullptr;
   TaskPtr task = _MakeTask(*row);
   task->SetMaxSpeed(upload ? MaxUploadSpeed() : MaxDownloadSpeed());
+  if (IsFinished(*task)) {
+    // The same file again after an earlier transfer of it ended: a new transfer, not the
+    // old one's end state (which would report success and never move a byte).
+    task = _RestartFinished(*task, upload ? "-1" : fileId);
+    store->UpdateTask(*task);
+  }
   TaskPtr listed;
+  TaskList released;  // destroyed after the list mutex
   {
     std::lock_guard lock(listMutex_);
     if (task->IsBackGround()) {
+      const auto ended = std::partition(
+          backgroundTasks_.begin(), backgroundTasks_.end(),
+          [](const TaskPtr& background) { return !IsFinished(*background) || background->HasLiveWorker(); });
+      std::move(ended, backgroundTasks_.end(), std::back_inserter(released));
+      backgroundTasks_.erase(ended, backgroundTasks_.end());
       backgroundTasks_.push_back(task);
       return task;
     }
@@ -318,6 +378,11 @@ CTaskManager::TaskPtr CTaskManager::CreateNewUploadTask(const std::string& folde
                                                         const std::string& /*unused*/,
                                                         Json::Value& result) {
   const std::string fileName = LastPathComponent(localPath);
+  if (IsNoRegularFile(localPath)) {
+    // A folder, a device or a pipe has no size to upload: refused now, not retried for ever.
+    result = Failure(localPath + " is not a regular file");
+    return nullptr;
+  }
   try {
     TaskPtr task =
         CreateNewTask("upload " + fileName, 0, "", fileName, folderId, localPath, true, false);
@@ -344,19 +409,21 @@ CTaskManager::TaskPtr CTaskManager::CreateImmediatelyDownloadTask(const std::str
                                                                   ResultCallBack callBack,
                                                                   void* context) {
   const int fileNumber = ThumbnailFileNumber(fileId);
-  if (fileNumber == 0) return nullptr;
-  const int taskId = -fileNumber;
-  if (TaskPtr existing = GetTask(taskId)) return existing;
-  auto task = std::make_shared<CTask>(taskId, "back download " + localPath, 0, fileId, fileId, "-1",
-                                      localPath, false, CTask::kStateStopped,
-                                      CTask::kPriorityNormal, "", 1, CTask::kTypeThumbnail);
-  {
-    std::lock_guard lock(listMutex_);
-    const auto [entry, inserted] = task_list.try_emplace(taskId, task);
-    if (!inserted) return entry->second;  // requested meanwhile by another thread
+  if (fileNumber == 0) {
+    Report(callBack, Failure("can't create thumbnail task for " + fileId + "."), context);
+    return nullptr;
   }
-  Json::Value result(Json::objectValue);
+  const int taskId = -fileNumber;
+  Json::Value result = Success();
   result["task_id"] = taskId;
+  TaskPtr task = GetTask(taskId);
+  if (!task) {
+    auto created = std::make_shared<CTask>(taskId, "back download " + localPath, 0, fileId, fileId,
+                                           "-1", localPath, false, CTask::kStateStopped,
+                                           CTask::kPriorityNormal, "", 1, CTask::kTypeThumbnail);
+    std::lock_guard lock(listMutex_);
+    task = task_list.try_emplace(taskId, created).first->second;  // or the one listed meanwhile
+  }
   Report(callBack, result, context);
   return task;
 }

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,10 @@ class CTaskManager : public ITaskManagerPort {
   void StartTaskMonitor() override;
   // Stops the monitor thread, pauses the running tasks (in memory only) and uninitialises.
   void StopTaskMonitor() override;
+  // The program's orderly end: stops the monitor, pauses every running task and saves its row,
+  // waits up to timeout for their workers, then uninitialises. True when every worker returned
+  // (only then may the process tear down the client the workers use).
+  bool PauseAllForExit(std::chrono::milliseconds timeout);
   void SetMonitorPace(TaskMonitorPace pace) { monitor_.SetPace(pace); }
   // One pass of the monitor, as its thread runs it.
   bool RunMonitorPass();
@@ -106,6 +111,8 @@ class CTaskManager : public ITaskManagerPort {
 
   std::shared_ptr<CTaskStore> _Store();
   TaskPtr _MakeTask(const TaskRow& row);
+  // A new task for the row of a finished one: waiting, 0 %, without server-side name.
+  TaskPtr _RestartFinished(const CTask& finished, const std::string& fileId);
   void _AddToTaskList(const std::vector<TaskRow>& rows);
   void _InsertToTaskList(const TaskPtr& task);
   // Under the list mutex: listed tasks matching the filter.
@@ -123,7 +130,7 @@ class CTaskManager : public ITaskManagerPort {
   std::mutex listMutex_;
   std::map<int, TaskPtr> task_list;
   TaskList backgroundTasks_;  // background file tasks of this session (never listed)
-  TaskList retired_;          // tasks of earlier sessions
+  TaskList retired_;          // tasks of earlier sessions still in use
 
   std::atomic<TaskViewCallBack> newTaskCallBack_{nullptr};
   std::atomic<TaskViewCallBack> updateTaskCallBack_{nullptr};

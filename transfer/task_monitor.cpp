@@ -66,11 +66,11 @@ void CTaskMonitor::Examine(int taskId) {
       } else {
         slotFree = manager_.GetCurrentIMDownloadThreads() < kMaxThumbDownloads;
       }
-      if (slotFree) task->Start();
+      if (slotFree) task->StartIfWaiting();
       return;
     }
     case CTask::kStateRunning:
-      if (!task->IsRunning()) task->ChangeState(CTask::kStateStopped);
+      task->ResetIfIdle();
       return;
     case CTask::kStateCompleted:
       if (!thumbnail) return;

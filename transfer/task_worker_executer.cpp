@@ -46,13 +46,30 @@ void CTaskWorkerExecuter::Execute() {
   WorkerStarted();
   try {
     std::thread([body = body_, task, run]() mutable {
-      body(std::move(task), run);  // the body's reference is gone before the count drops
+      RunBody(body, task, run);
+      task->WorkerReturned();
+      task.reset();  // the worker's reference is gone before the count drops
       WorkerEnded();
     }).detach();
   } catch (const std::system_error&) {
     // No thread: the run ends before it began; the monitor restarts the task later.
-    WorkerEnded();
     task->EndRun(run);
+    task->WorkerReturned();
+    WorkerEnded();
+  }
+}
+
+void CTaskWorkerExecuter::RunBody(WorkerBody body, const std::shared_ptr<CTask>& task,
+                                  CTask::RunToken run) {
+  try {
+    body(task, run);
+  } catch (...) {
+    // A reply or a file the body did not expect: this run ends, a later one tries again.
+    try {
+      EndRunForRetry(task, run, false);
+    } catch (...) {
+      task->EndRun(run);
+    }
   }
 }
 
@@ -60,6 +77,12 @@ void CTaskWorkerExecuter::WaitForWorkers() {
   WorkerCount& workers = Workers();
   std::unique_lock lock(workers.mutex);
   workers.idle.wait(lock, [&] { return workers.running == 0; });
+}
+
+bool CTaskWorkerExecuter::WaitForWorkers(std::chrono::milliseconds timeout) {
+  WorkerCount& workers = Workers();
+  std::unique_lock lock(workers.mutex);
+  return workers.idle.wait_for(lock, timeout, [&] { return workers.running == 0; });
 }
 
 bool CTaskWorkerExecuter::SetIfRunActive(CTask& task, CTask::RunToken run, int state,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "transfer/task.h"
@@ -16,6 +17,8 @@
 // - reports whether the run moved any bytes with RecordRunProgress, so that a refusing
 //   service is not retried at once;
 // - ends with task->EndRun(run).
+// Anything the body throws ends its run for a paced retry. When the body has returned, the
+// task hears WorkerReturned, and only then can its next run start.
 class CTaskWorkerExecuter : public ITaskExecuter {
  public:
   using WorkerBody = void (*)(std::shared_ptr<CTask> task, CTask::RunToken run);
@@ -37,8 +40,13 @@ class CTaskWorkerExecuter : public ITaskExecuter {
 
   // Blocks until every worker thread started so far has returned (tests, orderly shutdown).
   static void WaitForWorkers();
+  // The same, giving up after timeout; true when every worker has returned.
+  static bool WaitForWorkers(std::chrono::milliseconds timeout);
 
  private:
+  // The body behind an exception barrier: whatever it throws ends the run for a paced retry.
+  static void RunBody(WorkerBody body, const std::shared_ptr<CTask>& task, CTask::RunToken run);
+
   std::weak_ptr<CTask> task_;
   WorkerBody body_;
 };

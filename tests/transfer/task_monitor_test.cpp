@@ -134,31 +134,36 @@ TEST_F(TaskMonitorTest, FinishedThumbnailsLeaveTheListDeletedFilesStay) {
 
 struct ThumbReply {
   int calls = 0;
+  int code = -1;
   int taskId = 0;
 };
 
 void RememberThumb(Json::Value& result, void* context) {
   auto* reply = static_cast<ThumbReply*>(context);
   ++reply->calls;
-  reply->taskId = result["task_id"].asInt();
+  reply->code = result["code"].asInt();
+  if (result.isMember("task_id")) reply->taskId = result["task_id"].asInt();
 }
 
-TEST_F(TaskMonitorTest, AThumbnailAlreadyListedIsReturnedWithoutASecondCallback) {
+TEST_F(TaskMonitorTest, EveryThumbnailRequestIsAnsweredAndOneAlreadyListedIsReturned) {
   ThumbReply reply;
   const auto first = manager_->CreateImmediatelyDownloadTask("77", "/t/77", &RememberThumb, &reply);
   const auto second =
       manager_->CreateImmediatelyDownloadTask("77", "/t/77", &RememberThumb, &reply);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(reply.calls, 1);
+  EXPECT_EQ(reply.calls, 2);
+  EXPECT_EQ(reply.code, 0);
   EXPECT_EQ(reply.taskId, -77);
   EXPECT_EQ(first->GetTaskType(), CTask::kTypeThumbnail);
   EXPECT_TRUE(first->IsBackGround());
   EXPECT_EQ(first->GetFolderId(), "-1");
   for (const char* bad : {"", "abc", "12x", "-5", "0", "99999999999"}) {
+    const int calls = reply.calls;
     EXPECT_FALSE(manager_->CreateImmediatelyDownloadTask(bad, "/t/x", &RememberThumb, &reply))
         << bad;
+    EXPECT_EQ(reply.calls, calls + 1) << bad;
+    EXPECT_EQ(reply.code, 1) << bad;
   }
-  EXPECT_EQ(reply.calls, 1);
   EXPECT_TRUE(view_.Events().empty());
 }
 

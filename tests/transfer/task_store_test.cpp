@@ -136,7 +136,7 @@ TEST_F(TaskStoreTest, RowsOfAnOlderTableReadMissingColumnsAsDefaults) {
   EXPECT_FALSE(task->IsBackGround());
 }
 
-TEST_F(TaskStoreTest, ReusesTheRowOfTheSameLocalPathAcrossARestart) {
+TEST_F(TaskStoreTest, TheFinishedRowOfTheSameLocalPathStartsANewTransfer) {
   int firstId = 0;
   {
     ManagerSession manager(dbFile_);
@@ -154,8 +154,15 @@ TEST_F(TaskStoreTest, ReusesTheRowOfTheSameLocalPathAcrossARestart) {
       manager->CreateNewDownloadTask("8", "/d/a.txt", false, nullptr, nullptr, false);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->GetTaskId(), firstId);
-  EXPECT_EQ(again->GetTaskState(), CTask::kStateCompleted);  // taken over as it is
-  EXPECT_EQ(Database(dbFile_).Count(), 1);
+  // A new transfer on the old row: waiting, from zero, of the file asked for now.
+  EXPECT_EQ(again->GetTaskState(), CTask::kStateStopped);
+  EXPECT_EQ(again->GetTaskPercentage(), 0);
+  EXPECT_EQ(again->GetFileId(), "8");
+  EXPECT_EQ(manager->GetTaskIdList(), std::vector<int>{firstId});
+  Database db(dbFile_);
+  EXPECT_EQ(db.Count(), 1);
+  EXPECT_EQ(db.IntColumn(firstId, "task_state"), CTask::kStateStopped);
+  EXPECT_EQ(db.TextColumn(firstId, "task_file_id"), "8");
 }
 
 TEST_F(TaskStoreTest, OneLocalFileIntoTwoFoldersMakesTwoUploads) {

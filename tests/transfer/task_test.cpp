@@ -1,4 +1,5 @@
 #include "transfer/task.h"
+#include "transfer/task_worker_executer.h"
 
 #include <gtest/gtest.h>
 
@@ -140,12 +141,20 @@ TEST_F(TaskRuns, StopPausesAndTheRunEndsWithoutTouchingTheTask) {
   EXPECT_EQ(task->GetTaskState(), CTask::kStateStopped);
 }
 
-TEST_F(TaskRuns, AStaleRunCannotEndTheNextOne) {
+TEST_F(TaskRuns, ARestartWaitsForTheEarlierWorkerAndAStaleRunCannotEndTheNextOne) {
   auto task = MakeDownload(1);
   task->Start();
   const CTask::RunToken first = task->GetCurrentRun();
-  task->SetStartState(false);  // paused and restarted while the first worker still winds down
+  task->SetStartState(false);  // paused while the first worker still winds down
   task->Start();
+  EXPECT_EQ(runs_.Launched().size(), 1u);  // the first worker could still write
+  EXPECT_FALSE(task->IsRunning());
+
+  runs_.Finish(1, CTask::kStateCompleted);
+  CTaskWorkerExecuter::WaitForWorkers();
+  EXPECT_FALSE(task->HasLiveWorker());
+  task->Start();
+  EXPECT_EQ(runs_.Launched().size(), 2u);
   EXPECT_FALSE(task->IsRunActive(first));
   task->EndRun(first);
   EXPECT_TRUE(task->IsRunning());

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "client/marlet_client.h"
+#include "client/reply_fields.h"
 #include "transfer/cli/cli_session.h"
 #include "transfer/cli/task_runner.h"
 #include "transfer/http_file_transfer.h"
@@ -35,16 +36,18 @@ int List(const CliOptions& options, ProgressDisplay&) {
       MarletClient::FMOpenFolder(folder, loaded, kPageSize, done, into);
     });
     if (ResultCode(reply) != 0) return Fail("listing failed (" + DescribeFailure(reply) + ")");
-    const Json::Value& files = reply["files"];
+    const Json::Value& files = MemberOf(reply, "files");
     if (!files.isArray() || files.empty()) break;
     for (const Json::Value& item : files) {
-      const bool folderItem = item["f_mime"].asString() == "directory";
-      std::printf("%s\t%s\t%lld\t%s\n", item["f_id"].asString().c_str(), folderItem ? "d" : "f",
-                  static_cast<long long>(item["f_size"].isIntegral() ? item["f_size"].asInt64() : 0),
-                  item["f_name"].asString().c_str());
+      const bool folderItem = TextOf(MemberOf(item, "f_mime")) == "directory";
+      std::printf("%s\t%s\t%lld\t%s\n", TextOf(MemberOf(item, "f_id")).c_str(),
+                  folderItem ? "d" : "f",
+                  static_cast<long long>(NonNegativeInteger(MemberOf(item, "f_size")).value_or(0)),
+                  TextOf(MemberOf(item, "f_name")).c_str());
     }
     loaded += static_cast<int>(files.size());
-    if (!reply["total"].isIntegral() || loaded >= reply["total"].asInt()) break;
+    const std::optional<std::int64_t> total = NonNegativeInteger(MemberOf(reply, "total"));
+    if (!total || loaded >= *total) break;
   }
   return kExitCompleted;
 }
@@ -55,7 +58,7 @@ int MakeFolder(const CliOptions& options, ProgressDisplay&) {
     MarletClient::FmMKdir(options.arguments[0], parent, done, into);
   });
   if (ResultCode(reply) != 0) return Fail("mkdir failed (" + DescribeFailure(reply) + ")");
-  std::printf("%s\n", reply["f_id"].asString().c_str());
+  std::printf("%s\n", TextOf(MemberOf(reply, "f_id")).c_str());
   return kExitCompleted;
 }
 
@@ -78,7 +81,8 @@ int Upload(const CliOptions& options, ProgressDisplay& display) {
     }
     tasks.push_back(std::move(task));
   }
-  const bool completed = RunTasksToEnd(tasks, display);
+  const RunEnd end = RunTasksToEnd(tasks, display);
+  if (end == RunEnd::Interrupted) return kExitInterrupted;
   for (const TaskPtr& task : tasks) {
     if (task->GetTaskState() == CTask::kStateCompleted) {
       std::printf("%s\n", task->GetFileId().c_str());
@@ -86,15 +90,15 @@ int Upload(const CliOptions& options, ProgressDisplay& display) {
       Fail("upload of " + task->GetFileLocalPath() + " failed; \"resume\" tries again");
     }
   }
-  return completed && !creationFailed ? kExitCompleted : kExitFailed;
+  return end == RunEnd::AllCompleted && !creationFailed ? kExitCompleted : kExitFailed;
 }
 
 // The remote file's name, for a download into a folder; empty when the service does not say.
 std::string RemoteName(const std::string& fileId) {
   Json::Value reply;
   MarletClient::FmGetFileInfo(fileId, reply);
-  if (ResultCode(reply) != 0 || !reply["files"].isArray() || reply["files"].empty()) return "";
-  return reply["files"][0]["f_name"].asString();
+  if (ResultCode(reply) != 0) return "";
+  return TextOf(MemberOf(FirstOf(MemberOf(reply, "files")), "f_name"));
 }
 
 int Download(const CliOptions& options, ProgressDisplay& display) {
@@ -117,10 +121,15 @@ int Download(const CliOptions& options, ProgressDisplay& display) {
     if (listed->GetFileLocalPath() == path && listed->GetFileId() == fileId) task = listed;
   }
   if (!task) return Fail("download task of " + fileId + " not found");
-  if (!RunTasksToEnd({task}, display)) {
-    return Fail("download of " + fileId + " to " + path + " failed; \"resume\" tries again");
+  switch (RunTasksToEnd({task}, display)) {
+    case RunEnd::AllCompleted:
+      return kExitCompleted;
+    case RunEnd::Interrupted:
+      return kExitInterrupted;
+    case RunEnd::SomeFailed:
+      break;
   }
-  return kExitCompleted;
+  return Fail("download of " + fileId + " to " + path + " failed; \"resume\" tries again");
 }
 
 std::vector<TaskPtr> ListedTasks() {
@@ -140,7 +149,15 @@ int Resume(const CliOptions&, ProgressDisplay& display) {
     if (task->GetPriority() < 0) CTaskManager::GetInstance()->Start(task->GetTaskId());
     tasks.push_back(std::move(task));
   }
-  return RunTasksToEnd(tasks, display) ? kExitCompleted : kExitFailed;
+  switch (RunTasksToEnd(tasks, display)) {
+    case RunEnd::AllCompleted:
+      return kExitCompleted;
+    case RunEnd::Interrupted:
+      return kExitInterrupted;
+    case RunEnd::SomeFailed:
+      break;
+  }
+  return kExitFailed;
 }
 
 int Tasks(const CliOptions&, ProgressDisplay&) {

@@ -51,8 +51,11 @@ service ends it, or when five runs in a row move no byte (the pause between runs
 1, 2, 4, 8, 16 seconds). A failed task is paused and kept: "resume" tries it again.
 Empty files are not uploaded. A download never replaces a file already at LOCAL_PATH.
 
+Ctrl-C (or SIGTERM) pauses the running transfers, saves them and exits; "resume"
+continues them. A second Ctrl-C ends marlet-cli at once.
+
 Exit status: 0 every task completed, 1 a task or call failed, 2 usage error,
-3 sign-in failed.
+3 sign-in failed, 130 interrupted.
 )";
 }
 

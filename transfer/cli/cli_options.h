@@ -9,6 +9,7 @@ inline constexpr int kExitCompleted = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitSignIn = 3;
+inline constexpr int kExitInterrupted = 130;  // as shells report a Ctrl-C
 
 // What the command line asked for.
 struct CliOptions {

@@ -1,12 +1,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "client/marlet_client.h"
 #include "transfer/cli/cli_commands.h"
 #include "transfer/cli/cli_options.h"
 #include "transfer/cli/cli_session.h"
+#include "transfer/cli/interrupt.h"
 #include "transfer/cli/quiet_banner.h"
+#include "transfer/cli/task_runner.h"
 #include "transfer/task_manager_registration.h"
 #include "transfer/task_worker_executer.h"
 
@@ -33,15 +36,22 @@ int Run(int argc, char** argv) {
   ProgressDisplay display(::isatty(STDERR_FILENO) == 1);
   const int status = RunSignedInCommand(*options, display);
   SignOut();
-  CTaskWorkerExecuter::WaitForWorkers();
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  CatchInterrupts();
   ShowResults();
   const int status = Run(argc, argv);
+  const bool workersReturned = CTaskWorkerExecuter::WaitForWorkers(kWorkerExitWait);
   StopResults();
+  if (!workersReturned) {
+    // A transfer still in flight uses the client's global objects: leave without destroying
+    // them. Every task's row was saved when it was paused.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

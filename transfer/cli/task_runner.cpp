@@ -1,8 +1,10 @@
 #include "transfer/cli/task_runner.h"
 
+#include <cstdio>
 #include <thread>
 
 #include "client/marlet_client.h"
+#include "transfer/cli/interrupt.h"
 #include "transfer/task_manager.h"
 
 namespace {
@@ -19,11 +21,17 @@ TaskOutcome OutcomeOf(const CTask& task) {
   return TaskOutcome::Running;
 }
 
-bool RunTasksToEnd(const std::vector<std::shared_ptr<CTask>>& tasks, ProgressDisplay& display) {
+RunEnd RunTasksToEnd(const std::vector<std::shared_ptr<CTask>>& tasks, ProgressDisplay& display) {
   MarletClient::StartTaskMonitor();
-  bool allCompleted = true;
   for (;;) {
     display.Show(tasks);
+    if (Interrupted()) {
+      std::fputs("marlet-cli: interrupted; pausing and saving the transfers (\"resume\" continues "
+                 "them)\n",
+                 stderr);
+      CTaskManager::GetInstance()->PauseAllForExit(kWorkerExitWait);
+      return RunEnd::Interrupted;
+    }
     bool running = false;
     for (const std::shared_ptr<CTask>& task : tasks) {
       if (OutcomeOf(*task) == TaskOutcome::Running) running = true;
@@ -31,6 +39,7 @@ bool RunTasksToEnd(const std::vector<std::shared_ptr<CTask>>& tasks, ProgressDis
     if (!running) break;
     std::this_thread::sleep_for(kRefresh);
   }
+  bool allCompleted = true;
   for (const std::shared_ptr<CTask>& task : tasks) {
     if (OutcomeOf(*task) != TaskOutcome::Failed) continue;
     allCompleted = false;
@@ -39,5 +48,5 @@ bool RunTasksToEnd(const std::vector<std::shared_ptr<CTask>>& tasks, ProgressDis
     }
   }
   display.Show(tasks);
-  return allCompleted;
+  return allCompleted ? RunEnd::AllCompleted : RunEnd::SomeFailed;
 }

@@ -14,6 +14,12 @@ inline constexpr std::chrono::milliseconds kGiveUpPause{16000};
 enum class TaskOutcome { Running, Completed, Failed };
 TaskOutcome OutcomeOf(const CTask& task);
 
+// How long an interrupted or ending program waits for transfers in flight to stop.
+inline constexpr std::chrono::milliseconds kWorkerExitWait{10000};
+
+enum class RunEnd { AllCompleted, SomeFailed, Interrupted };
+
 // Runs the task monitor until every task has completed or failed; a failed task is paused so
-// that "resume" can try it again. True when every task completed.
-bool RunTasksToEnd(const std::vector<std::shared_ptr<CTask>>& tasks, ProgressDisplay& display);
+// that "resume" can try it again. Interrupted (Ctrl-C, SIGTERM): every running task is paused
+// and saved, and its worker awaited, before this returns.
+RunEnd RunTasksToEnd(const std::vector<std::shared_ptr<CTask>>& tasks, ProgressDisplay& display);
