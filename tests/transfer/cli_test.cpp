@@ -41,16 +41,18 @@ class CliTest : public ::testing::Test {
   }
   std::string File(const std::string& name) const { return folder_.File(name); }
 
-  // Starts marlet-cli with the account's options and args; output goes to files.
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& password = "pw") {
+  // Starts marlet-cli with the account's options and args; output goes to the files "out" and
+  // "err" followed by tag.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& password = "pw",
+              const std::string& tag = "") {
     std::vector<std::string> line = {kCli,   "--server",         server_.baseUrl(),
                                      "--home", File("home"),     "--user",
                                      "cli@example.com", "--password", password};
     line.insert(line.end(), args.begin(), args.end());
     const pid_t pid = ::fork();
     if (pid == 0) {
-      const int out = ::open(File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = ::open(File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int out = ::open(File("out" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open(File("err" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
       std::vector<char*> argv;
@@ -61,13 +63,13 @@ class CliTest : public ::testing::Test {
     }
     return pid;
   }
-  CliResult Wait(pid_t pid) {
+  CliResult Wait(pid_t pid, const std::string& tag = "") {
     int status = 0;
     ::waitpid(pid, &status, 0);
     CliResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadWholeFile(File("out"));
-    result.err = ReadWholeFile(File("err"));
+    result.out = ReadWholeFile(File("out" + tag));
+    result.err = ReadWholeFile(File("err" + tag));
     return result;
   }
   CliResult Run(const std::vector<std::string>& args, const std::string& password = "pw") {
@@ -90,19 +92,41 @@ class CliTest : public ::testing::Test {
     return ids;
   }
 
-  // True while the upload of path cuts or posts a piece at or after the third one.
-  bool PostingThirdPieceOrLater(const std::string& path) {
+  // True while the upload of path cuts or posts a piece at or after the given one (0-based).
+  bool PostingPieceOrLater(const std::string& path, int piece) {
     const std::string prefix = File("home/tmp/split_file_") + Md5Hex(path) + ".";
-    for (std::int64_t offset = 2 * 102400; offset < 5 * 1000 * 1000; offset += 102400) {
+    for (std::int64_t offset = piece * 102400; offset < 20 * 1000 * 1000; offset += 102400) {
       if (fs::exists(prefix + std::to_string(offset))) return true;
     }
     return false;
   }
 
-  static void KillWhen(pid_t pid, const std::function<bool()>& ready) {
-    while (!ready()) std::this_thread::yield();  // a piece file lives only for one post
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+  // True once the partial file of a download has at least bytes.
+  bool PartialHas(const std::string& path, std::uintmax_t bytes) {
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(path + ".tmp", missing);
+    return !missing && size >= bytes;
+  }
+
+  // Sends signal to pid once ready holds; true when it was sent before the process ended.
+  static bool SignalWhen(pid_t pid, const std::function<bool()>& ready, int signal) {
+    while (!ready()) {
+      if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+      std::this_thread::yield();  // a piece file lives only for one post
+    }
+    ::kill(pid, signal);
+    return true;
+  }
+  static bool KillWhen(pid_t pid, const std::function<bool()>& ready) {
+    const bool killed = SignalWhen(pid, ready, SIGKILL);
+    if (killed) ::waitpid(pid, nullptr, 0);
+    return killed;
+  }
+
+  std::string UploadedId(const std::string& name, const std::string& bytes) {
+    WriteWholeFile(File(name), bytes);
+    EXPECT_EQ(Run({"upload", File(name)}).status, 0);
+    return Listing().at(name);
   }
 
   TempFolder folder_;
@@ -148,39 +172,83 @@ TEST_F(CliTest, AnUploadTheServiceKeepsRefusingFailsTheCall) {
   EXPECT_NE(Run({"tasks"}).out.find("up\twaiting\t0\t"), std::string::npos);
 }
 
-TEST_F(CliTest, AKilledDownloadResumesFromItsPartialFile) {
-  const std::string original = RandomBytes(5 * 1000 * 1000);
-  WriteWholeFile(File("big"), original);
-  ASSERT_EQ(Run({"upload", File("big")}).status, 0);
-  const std::string fileId = Listing().at("big");
-
-  const pid_t downloading = Spawn({"download", fileId, File("copy")});
-  KillWhen(downloading, [&] {
-    std::error_code missing;
-    const std::uintmax_t size = fs::file_size(File("copy.tmp"), missing);
-    return !missing && size > 200000;
-  });
-  const std::uintmax_t partial = fs::file_size(File("copy.tmp"));
-  EXPECT_LT(partial, original.size());
-
-  const CliResult resumed = Run({"resume"});
-  ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_TRUE(ReadWholeFile(File("copy")) == original);
+// Killed early, midway and late, a download resumed by the next run is byte-identical.
+TEST_F(CliTest, AKilledDownloadResumesToTheSameBytesWhereverItWasKilled) {
+  const std::string original = RandomBytes(6 * 1000 * 1000);
+  const std::string fileId = UploadedId("big", original);
+  for (const double moment : {0.02, 0.5, 0.9}) {
+    SCOPED_TRACE(moment);
+    const std::string copy = File("copy" + std::to_string(moment));
+    const pid_t downloading = Spawn({"download", fileId, copy});
+    const auto bytes = static_cast<std::uintmax_t>(moment * static_cast<double>(original.size()));
+    if (KillWhen(downloading, [&] { return PartialHas(copy, bytes); })) {
+      EXPECT_LT(fs::file_size(copy + ".tmp"), original.size());
+    }
+    const CliResult resumed = Run({"resume"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_TRUE(ReadWholeFile(copy) == original);
+    EXPECT_FALSE(fs::exists(copy + ".tmp"));
+  }
 }
 
-TEST_F(CliTest, AKilledUploadResumesFromTheServicesOffset) {
-  const std::string original = RandomBytes(5 * 1000 * 1000);
-  WriteWholeFile(File("big"), original);
-  const pid_t uploading = Spawn({"upload", File("big")});
-  KillWhen(uploading, [&] { return PostingThirdPieceOrLater(File("big")); });  // two pieces are in
-  EXPECT_EQ(Listing().count("big"), 0u);
+// A program left running (its terminal closed, a kill that missed it) and a second one resuming
+// the same task at the same time: whatever the interleaving, the file is the remote file.
+TEST_F(CliTest, TwoProgramsOnOneDownloadNeverMixTheirBytes) {
+  const std::string original = RandomBytes(6 * 1000 * 1000);
+  const std::string fileId = UploadedId("big", original);
+  const std::string copy = File("copy");
+  const pid_t first = Spawn({"download", fileId, copy}, "pw", "1");
+  while (!PartialHas(copy, 500000)) std::this_thread::yield();
+  const pid_t second = Spawn({"resume"}, "pw", "2");
+  const CliResult firstResult = Wait(first, "1");
+  const CliResult secondResult = Wait(second, "2");
+  EXPECT_EQ(firstResult.status, 0) << firstResult.err;
+  EXPECT_EQ(secondResult.status, 0) << secondResult.err;
+  EXPECT_TRUE(ReadWholeFile(copy) == original);
+  EXPECT_FALSE(fs::exists(copy + ".tmp"));
+}
+
+// Ctrl-C pauses and saves, says so once, and "resume" continues from the partial file.
+TEST_F(CliTest, AnInterruptedDownloadIsPausedSavedAndResumed) {
+  const std::string original = RandomBytes(6 * 1000 * 1000);
+  const std::string fileId = UploadedId("big", original);
+  const std::string copy = File("copy");
+  const pid_t downloading = Spawn({"download", fileId, copy});
+  ASSERT_TRUE(SignalWhen(downloading, [&] { return PartialHas(copy, 1000000); }, SIGINT));
+  const CliResult interrupted = Wait(downloading);
+  EXPECT_EQ(interrupted.status, 130) << interrupted.err;
+  const std::size_t said = interrupted.err.find("interrupted");
+  ASSERT_NE(said, std::string::npos) << interrupted.err;
+  EXPECT_EQ(interrupted.err.find("interrupted", said + 1), std::string::npos);
+  const std::uintmax_t kept = fs::file_size(copy + ".tmp");
+  EXPECT_GE(kept, 1000000u);
+  EXPECT_LT(kept, original.size());
+  EXPECT_NE(Run({"tasks"}).out.find("down\twaiting\t"), std::string::npos);
 
   const CliResult resumed = Run({"resume"});
   ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_NE(Run({"tasks"}).out.find("up\tcompleted\t100\t" + File("big")), std::string::npos);
-  const std::string fileId = Listing().at("big");
-  ASSERT_EQ(Run({"download", fileId, File("back")}).status, 0);
-  EXPECT_TRUE(ReadWholeFile(File("back")) == original);
+  EXPECT_TRUE(ReadWholeFile(copy) == original);
+}
+
+// Killed at the first piece, midway and near the end, an upload resumed by the next run arrives
+// byte-identical.
+TEST_F(CliTest, AKilledUploadResumesFromTheServicesOffsetWhereverItWasKilled) {
+  const std::string original = RandomBytes(3 * 1000 * 1000);  // 30 pieces
+  for (const int piece : {0, 15, 27}) {
+    SCOPED_TRACE(piece);
+    const std::string name = "big" + std::to_string(piece);
+    WriteWholeFile(File(name), original);
+    const pid_t uploading = Spawn({"upload", File(name)});
+    if (KillWhen(uploading, [&] { return PostingPieceOrLater(File(name), piece); })) {
+      EXPECT_EQ(Listing().count(name), 0u);
+    }
+    const CliResult resumed = Run({"resume"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(Run({"tasks"}).out.find("up\tcompleted\t100\t" + File(name)), std::string::npos);
+    const std::string back = File(name + ".back");
+    ASSERT_EQ(Run({"download", Listing().at(name), back}).status, 0);
+    EXPECT_TRUE(ReadWholeFile(back) == original);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <thread>
 
 #include "transfer/sqlite_db.h"
 #include "transfer/task.h"
@@ -101,6 +103,37 @@ TEST_F(TaskMonitorTest, AFruitlessRunIsNotRestartedUntilDueOrStartedByTheUser) {
   manager_->RunMonitorPass();
   manager_->RunMonitorPass();
   EXPECT_TRUE(task->IsRunning());
+}
+
+// The user's pause or delete lands at any moment of the monitor's passes: the task ends as the
+// user chose, is never revived and never runs twice.
+TEST_F(TaskMonitorTest, PauseAndDeleteRacingTheMonitorLeaveTheUsersChoice) {
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const bool remove = round % 2 == 1;
+    const auto task = Download("race" + std::to_string(round));
+    const int id = task->GetTaskId();
+    std::atomic<bool> chosen{false};
+    std::thread monitor([&] {
+      for (int pass = 0; pass < 4 || !chosen; ++pass) manager_->RunMonitorPass();
+      for (int pass = 0; pass < 3; ++pass) manager_->RunMonitorPass();
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 7)));
+    if (remove) {
+      manager_->Delete(id);
+    } else {
+      manager_->Stop(id);
+    }
+    chosen = true;
+    monitor.join();
+    const std::vector<int> launched = runs_.Launched();
+    EXPECT_LE(std::count(launched.begin(), launched.end(), id), 1);
+    runs_.Finish(id, CTask::kStateCompleted);  // a run launched before the choice ends now
+    EXPECT_EQ(task->GetTaskState(), remove ? CTask::kStateDeleted : CTask::kStateStopped);
+    EXPECT_FALSE(task->IsRunning());
+    if (!remove) EXPECT_EQ(task->GetPriority(), CTask::kPriorityPaused);
+    manager_->DeleteFromTaskList(id);
+  }
 }
 
 TEST_F(TaskMonitorTest, AUserStartedUploadWaitsForAFreeSlot) {

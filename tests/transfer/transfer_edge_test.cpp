@@ -2,9 +2,11 @@
 // failing thumbnails. The service is an in-process HTTP server scripted by each test.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "client/marlet_client.h"
 #include "support/loopback_server.h"
@@ -16,7 +18,7 @@
 namespace {
 
 // What the scripted service does with the n-th download or thumbnail request (0-based).
-enum class Answer { Range, ErrorPage, WholeFile, CutShort };
+enum class Answer { Range, ErrorPage, WholeFile, CutShort, Held };
 
 class ScriptedService {
  public:
@@ -57,13 +59,29 @@ class ScriptedService {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  // Blocks until a request answered Held is waiting for Release.
+  void WaitUntilHeld() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return held_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
 
  private:
   void Serve(const httplib::Request&, httplib::Response& res, bool /*thumbnail*/) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const Answer answer = script_ ? script_(requests_) : Answer::Range;
     ++requests_;
     switch (answer) {
+      case Answer::Held:
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+        res.set_content(content_, "application/octet-stream");
+        return;
       case Answer::Range:
       case Answer::WholeFile:  // the server applies the Range header only to a Range answer
         res.set_content(content_, "application/octet-stream");
@@ -91,6 +109,9 @@ class ScriptedService {
   std::int64_t size_ = 0;
   std::function<Answer(int)> script_;
   int requests_ = 0;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool released_ = false;
 };
 
 class TransferEdgeTest : public ::testing::Test {
@@ -134,6 +155,23 @@ TEST_F(TransferEdgeTest, ErrorPagesAndWrongRangesNeverEnterTheFile) {
   const std::shared_ptr<CTask> task = Download("file");
   ASSERT_EQ(WaitForTaskEnd(task), CTask::kStateCompleted);
   EXPECT_TRUE(ReadWholeFile(folder_.File("file")) == content);
+}
+
+// The user pauses and starts again while a range request is in flight: that request's late
+// reply must not land after the bytes the next run fetches.
+TEST_F(TransferEdgeTest, PauseAndStartDuringARequestKeepTheBytesInPlace) {
+  const std::string content = RandomBytes(20 * 1024 + 300);
+  service_.SetFile(content, static_cast<std::int64_t>(content.size()));
+  service_.Script([](int request) { return request == 5 ? Answer::Held : Answer::Range; });
+  const std::shared_ptr<CTask> task = Download("file");
+  service_.WaitUntilHeld();
+  CTaskManager::GetInstance()->Stop(task->GetTaskId());
+  CTaskManager::GetInstance()->Start(task->GetTaskId());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  service_.Release();
+  ASSERT_EQ(WaitForTaskEnd(task), CTask::kStateCompleted);
+  EXPECT_TRUE(ReadWholeFile(folder_.File("file")) == content);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("file.tmp")));
 }
 
 TEST_F(TransferEdgeTest, AnEmptyRemoteFileFailsWithoutARequest) {

@@ -68,17 +68,24 @@ void FakeRuns::Finish(int taskId, int finalState) {
            std::count(registered_.begin(), registered_.end(), taskId);
   });
   std::vector<std::shared_ptr<Run>> finishing;
+  std::vector<std::shared_ptr<CTask>> tasks;
   for (const auto& run : waiting_) {
     if (run->task->GetTaskId() != taskId || run->finish) continue;
     run->finish = true;
     run->finalState = finalState;
     finishing.push_back(run);
+    tasks.push_back(run->task);
   }
   changed_.notify_all();
   changed_.wait(lock, [&] {
     return std::all_of(finishing.begin(), finishing.end(),
                        [](const auto& run) { return run->ended; });
   });
+  lock.unlock();
+  // The next run may start only once the worker thread itself has returned.
+  for (const auto& task : tasks) {
+    while (task->HasLiveWorker()) std::this_thread::yield();
+  }
 }
 
 void FakeRuns::EndAll() {

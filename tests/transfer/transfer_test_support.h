@@ -32,8 +32,8 @@ class FakeRuns {
   std::vector<int> Launched() const;
   // Blocks until at least count runs were launched.
   void WaitLaunched(std::size_t count) const;
-  // Ends the task's waiting runs and returns when they have ended: a run still active gets
-  // the final state first.
+  // Ends the task's waiting runs and returns when they have ended and their worker threads
+  // returned: a run still active gets the final state first.
   void Finish(int taskId, int finalState);
 
  private:
