@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/form_encoding.h"
@@ -269,6 +271,70 @@ TEST(Reuse, ConsecutiveCallsShareOneConnection) {
     client.Post(server.Url("/r"), 0, 0, result);
   }
   EXPECT_EQ(peers.size(), 4u);
+}
+
+// Threads calling at once never share a connection (libcurl does not support that): each
+// borrows a handle of its own, and the handles come back for the next calls.
+TEST(Reuse, ConcurrentCallsUseOneHandleEachAndReturnThem) {
+  LoopbackServer server;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int waiting = 0;
+  constexpr int kThreads = 4;
+  server.server().Post("/r", [&](const httplib::Request&, httplib::Response& response) {
+    std::unique_lock lock(mutex);
+    ++waiting;
+    arrived.notify_all();
+    // Every call is in flight at once before any is answered.
+    arrived.wait_for(lock, std::chrono::seconds(10), [&] { return waiting >= kThreads; });
+    response.set_content("{\"code\":0}", "application/json");
+  });
+  server.Start();
+  CJsonHttpClient client;
+  std::vector<std::thread> threads;
+  std::vector<int> codes(kThreads, -1);
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      Json::Value result;
+      client.Post(server.Url("/r"), 0, 0, result);
+      codes[static_cast<std::size_t>(i)] = result["code"].asInt();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(codes, std::vector<int>(kThreads, 0));
+  EXPECT_EQ(waiting, kThreads);
+}
+
+TEST(Reuse, HandlePoolKeepsAtMostItsIdleLimitAndOutlivesItsClient) {
+  const std::shared_ptr<CurlHandlePool> pool = CurlHandlePool::Create();
+  {
+    std::vector<CurlEasyPtr> lent;
+    for (std::size_t i = 0; i < CurlHandlePool::kMaxIdle + 3; ++i) {
+      lent.push_back(pool->Acquire(true));
+      ASSERT_TRUE(lent.back());
+    }
+    EXPECT_EQ(pool->IdleCount(), 0u);
+  }
+  EXPECT_EQ(pool->IdleCount(), CurlHandlePool::kMaxIdle);
+  CURL* const idle = pool->Acquire(true).get();
+  EXPECT_EQ(pool->Acquire(true).get(), idle);  // the most recently returned handle comes first
+  EXPECT_EQ(pool->IdleCount(), CurlHandlePool::kMaxIdle);
+
+  // A handle still lent when its client goes keeps libcurl usable until it is released.
+  LoopbackServer server;
+  server.server().Get("/g", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("ok", "text/plain");
+  });
+  server.Start();
+  CurlEasyPtr survivor;
+  {
+    CJsonHttpClient client;
+    survivor = client.NewHandle();
+  }
+  const std::string url = server.Url("/g");
+  curl_easy_setopt(survivor.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(survivor.get(), CURLOPT_NOBODY, 1L);
+  EXPECT_EQ(curl_easy_perform(survivor.get()), CURLE_OK);
 }
 
 }  // namespace

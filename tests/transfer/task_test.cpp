@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "transfer/task_executer.h"
 #include "transfer_test_support.h"
@@ -111,6 +112,26 @@ TEST(Task, RunsWithoutProgressDeferTheNextStartWithAGrowingCappedPause) {
   task->RecordRunProgress(true);
   EXPECT_TRUE(task->IsDueToStart());
   EXPECT_EQ(task->GetRetryPause().count(), 0);
+}
+
+// Whatever a worker body throws ends its run for a paced retry; the next run can start.
+TEST(TaskWorker, AThrowingBodyEndsItsRunForARetry) {
+  for (const TaskExecuterKind kind : {TaskExecuterKind::FileDownload, TaskExecuterKind::Upload}) {
+    SetTaskExecuterFactory(kind, [](const std::shared_ptr<CTask>& task) {
+      return std::make_shared<CTaskWorkerExecuter>(
+          task, [](std::shared_ptr<CTask>, CTask::RunToken) { throw std::runtime_error("reply"); });
+    });
+  }
+  for (const auto& task : {MakeDownload(1), MakeUpload(2, "/nonexistent")}) {
+    task->Start();
+    CTaskWorkerExecuter::WaitForWorkers();
+    EXPECT_EQ(task->GetTaskState(), CTask::kStateStopped);
+    EXPECT_FALSE(task->IsRunning());
+    EXPECT_FALSE(task->HasLiveWorker());
+    EXPECT_GT(task->GetRetryPause().count(), 0);
+  }
+  SetTaskExecuterFactory(TaskExecuterKind::FileDownload, nullptr);
+  SetTaskExecuterFactory(TaskExecuterKind::Upload, nullptr);
 }
 
 class TaskRuns : public ::testing::Test {
