@@ -1,4 +1,5 @@
 #include <exception>
+#include <filesystem>
 #include <fstream>
 
 #include "client/marlet_client.h"
@@ -43,7 +44,12 @@ void MarletClient::PostRequest(const std::string& path, const Json::Value& param
 
 namespace {
 
+// Empty or unreadable regular files are skipped; a folder or a device is not skipped silently:
+// creating its task refuses it with a message.
 bool IsEmptyOrUnreadable(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   return !file || file.tellg() <= 0;
 }

@@ -430,9 +430,10 @@ CTaskManager::TaskPtr CTaskManager::CreateImmediatelyDownloadTask(const std::str
 
 void CTaskManager::Start(int taskId) {
   const TaskPtr task = GetTask(taskId);
-  if (!task || task->IsRunning()) return;
+  if (!task) return;
   {
-    std::lock_guard lock(task->GetLock());
+    std::lock_guard lock(task->GetLock());  // the monitor starts runs under this lock too
+    if (task->IsRunning()) return;
     task->SetStartState(false);
     task->ChangeState(CTask::kStateRunning);
     task->SetPriority(CTask::kPriorityUserStarted);

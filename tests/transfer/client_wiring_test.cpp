@@ -113,6 +113,15 @@ TEST_F(ClientWiringTest, UploadingSeveralFilesSkipsEmptyOnesAndCollectsFailures)
   EXPECT_EQ(added.result, success);
   EXPECT_EQ(CTaskManager::GetInstance()->GetUploadingTasks().size(), 2u);
 
+  // A folder or a device has nothing to upload: refused at once, and said so.
+  for (const std::string& notAFile : {folder_.File(""), std::string("/dev/null")}) {
+    Reply refused;
+    MarletClient::FmUploadFiles("3", {notAFile}, "", &Reply::Remember, &refused);
+    EXPECT_EQ(refused.result["code"].asInt(), 1) << notAFile;
+    EXPECT_NE(refused.result["error"].asString().find("not a regular file"), std::string::npos);
+  }
+  EXPECT_EQ(CTaskManager::GetInstance()->GetUploadingTasks().size(), 2u);
+
   MarletClient::UserLogout(nullptr, nullptr);  // the task database is closed now
   Reply refused;
   MarletClient::FmUploadFiles("3", paths, "", &Reply::Remember, &refused);

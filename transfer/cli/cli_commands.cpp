@@ -29,6 +29,18 @@ std::string Absolute(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
+int ExitStatusOf(RunEnd end) {
+  switch (end) {
+    case RunEnd::AllCompleted:
+      return kExitCompleted;
+    case RunEnd::Interrupted:
+      return kExitInterrupted;
+    case RunEnd::SomeFailed:
+      break;
+  }
+  return kExitFailed;
+}
+
 int List(const CliOptions& options, ProgressDisplay&) {
   const std::string folder = options.arguments.empty() ? "1" : options.arguments[0];
   for (int loaded = 0;;) {
@@ -121,15 +133,11 @@ int Download(const CliOptions& options, ProgressDisplay& display) {
     if (listed->GetFileLocalPath() == path && listed->GetFileId() == fileId) task = listed;
   }
   if (!task) return Fail("download task of " + fileId + " not found");
-  switch (RunTasksToEnd({task}, display)) {
-    case RunEnd::AllCompleted:
-      return kExitCompleted;
-    case RunEnd::Interrupted:
-      return kExitInterrupted;
-    case RunEnd::SomeFailed:
-      break;
+  const RunEnd end = RunTasksToEnd({task}, display);
+  if (end == RunEnd::SomeFailed) {
+    return Fail("download of " + fileId + " to " + path + " failed; \"resume\" tries again");
   }
-  return Fail("download of " + fileId + " to " + path + " failed; \"resume\" tries again");
+  return ExitStatusOf(end);
 }
 
 std::vector<TaskPtr> ListedTasks() {
@@ -149,15 +157,7 @@ int Resume(const CliOptions&, ProgressDisplay& display) {
     if (task->GetPriority() < 0) CTaskManager::GetInstance()->Start(task->GetTaskId());
     tasks.push_back(std::move(task));
   }
-  switch (RunTasksToEnd(tasks, display)) {
-    case RunEnd::AllCompleted:
-      return kExitCompleted;
-    case RunEnd::Interrupted:
-      return kExitInterrupted;
-    case RunEnd::SomeFailed:
-      break;
-  }
-  return kExitFailed;
+  return ExitStatusOf(RunTasksToEnd(tasks, display));
 }
 
 int Tasks(const CliOptions&, ProgressDisplay&) {
