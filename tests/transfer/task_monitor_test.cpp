@@ -266,6 +266,26 @@ TEST_F(TaskMonitorTest, LogoutPausesInMemoryAndTheNextLoginResumes) {
   EXPECT_EQ(manager_->GetCurrentDownloadThreads(), 2);
 }
 
+// Tasks of sessions long over, and background downloads that ended, are not kept for ever.
+TEST_F(TaskMonitorTest, TasksNothingUsesAnyMoreAreReleased) {
+  const std::string dbFile = folder_.File("user.db");
+  std::weak_ptr<CTask> listed = Download("1");
+  std::weak_ptr<CTask> finishedBackground =
+      manager_->CreateNewDownloadTask("8", "/d/b1", false, nullptr, nullptr, true);
+  ASSERT_FALSE(finishedBackground.expired());
+  finishedBackground.lock()->ChangeState(CTask::kStateCompleted);
+  const auto waitingBackground =
+      manager_->CreateNewDownloadTask("9", "/d/b2", false, nullptr, nullptr, true);
+  EXPECT_TRUE(finishedBackground.expired());
+
+  manager_->StopTaskMonitor();  // the session's tasks are retired, still reachable
+  EXPECT_FALSE(listed.expired());
+  manager_->_Init(dbFile);
+  manager_->StopTaskMonitor();  // a later session ends: the earlier one's tasks go
+  EXPECT_TRUE(listed.expired());
+  manager_->_Init(dbFile);
+}
+
 TEST_F(TaskMonitorTest, TheMonitorThreadAnnouncesTasksAndStartsThem) {
   const auto d1 = Download("1"), d2 = Download("2"), d3 = Download("3");
   const auto hidden = manager_->CreateNewDownloadTask("8", "/d/bg", false, nullptr, nullptr, true);

@@ -2,10 +2,12 @@
 #include "transfer/task_worker_executer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "transfer/task_executer.h"
 #include "transfer_test_support.h"
@@ -72,6 +74,26 @@ TEST(Task, UploadSizeIsTheLocalFileSizeBeyondFourGigabytes) {
   std::filesystem::resize_file(path, size);  // sparse: no disk space used
   EXPECT_EQ(MakeUpload(1, path)->GetTaskFileSize(), static_cast<std::int64_t>(size));
   EXPECT_EQ(MakeUpload(2, folder.File("missing"))->GetTaskFileSize(), 0);
+}
+
+// Hashing a file nobody can read to its end yet (a pipe stands in for a slow, huge file) holds
+// no lock: the task's other calls go on meanwhile.
+TEST(Task, HashingHoldsNoLockOfTheTask) {
+  TempFolder folder;
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto task = MakeUpload(1, pipe);
+  std::string md5;
+  std::thread hashing([&] { md5 = task->GetFileMD5(); });
+  std::ofstream writer(pipe, std::ios::binary);  // opens once the hashing has opened the pipe
+  task->SetPreSName("s1");
+  EXPECT_EQ(task->GetPreSName(), "s1");
+  EXPECT_EQ(task->GetFileId(), "-1");
+  task->Stop();
+  writer << "abc";
+  writer.close();
+  hashing.join();
+  EXPECT_EQ(md5, "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(Task, TransferredSizeGivesPercentageFromTheChunkOffset) {
