@@ -13,52 +13,51 @@
 // The request does not own what it points to; whoever creates it keeps those alive until the
 // request is destroyed, and destruction waits for the thread.
 class CAsynRequest {
- public:
-  CAsynRequest(std::string* uri, Json::Value* params, Json::Value* header, CallBackFunc callBack, void* anyPointer);
-  // Copying would leave two owners of one thread.
-  CAsynRequest(const CAsynRequest&) = delete;
-  CAsynRequest& operator=(const CAsynRequest&) = delete;
-  ~CAsynRequest();
+public:
+    CAsynRequest(std::string* uri, Json::Value* params, Json::Value* header, CallBackFunc callBack, void* anyPointer);
+    // Copying would leave two owners of one thread.
+    CAsynRequest(const CAsynRequest&) = delete;
+    CAsynRequest& operator=(const CAsynRequest&) = delete;
+    ~CAsynRequest();
 
-  // Starts the thread; false when no thread could be created (nothing is sent then).
-  bool ExecutePost();
-  bool IsOver() const { return started_ && over_; }
+    // Starts the thread; false when no thread could be created (nothing is sent then).
+    bool ExecutePost();
+    bool IsOver() const { return started_ && over_; }
 
-  std::string* GetUri() const { return uri_; }
-  Json::Value* GetParams() const { return params_; }
-  Json::Value* GetHeader() const { return header_; }
-  CallBackFunc GetCallBackFunc() const { return callBack_; }
-  void* GetAnyPointer() const { return anyPointer_; }
+    std::string* GetUri() const { return uri_; }
+    Json::Value* GetParams() const { return params_; }
+    Json::Value* GetHeader() const { return header_; }
+    CallBackFunc GetCallBackFunc() const { return callBack_; }
+    void* GetAnyPointer() const { return anyPointer_; }
 
- private:
-  static void Execute(CAsynRequest* request);
+private:
+    static void Execute(CAsynRequest* request);
 
-  std::unique_ptr<std::thread> thread_;
-  std::atomic<bool> started_{false};
-  std::atomic<bool> over_{false};
-  std::string* uri_;
-  Json::Value* params_;
-  Json::Value* header_;
-  CallBackFunc callBack_;
-  void* anyPointer_;
+    std::unique_ptr<std::thread> thread_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> over_{false};
+    std::string* uri_;
+    Json::Value* params_;
+    Json::Value* header_;
+    CallBackFunc callBack_;
+    void* anyPointer_;
 };
 
 // Runs asynchronous requests: each on its own thread, the caller waiting until the exchange
 // and the callback are done, so requests from one thread stay in order.
 class CAsynRequestManager {
- public:
-  CAsynRequestManager() = default;
-  void AddToList(std::string path, Json::Value params, Json::Value headers, CallBackFunc callBack,
-                 void* anyPointer);
-  bool IsStopped() const { return stopped_; }
+public:
+    CAsynRequestManager() = default;
+    void AddToList(std::string path, Json::Value params, Json::Value headers, CallBackFunc callBack, void* anyPointer);
+    bool IsStopped() const { return stopped_; }
 
- private:
-  friend class MarletClient;
-  void StartManager() {}
-  // Marks the manager stopped; later requests still run.
-  void StopManager() { stopped_ = true; }
+private:
+    friend class MarletClient;
+    void StartManager() {}
+    // Marks the manager stopped; later requests still run.
+    void StopManager() { stopped_ = true; }
 
-  std::atomic<bool> stopped_{false};
+    std::atomic<bool> stopped_{false};
 };
 
 // Calls callBack (if any) with result, dropping anything it throws.

@@ -5,11 +5,11 @@
 #include "platform/profile.h"
 
 std::string ResolveServerUrl(const std::filesystem::path& settingsFile) {
-  if (const char* fromEnvironment = std::getenv("MARLET_SERVER_URL"); fromEnvironment && *fromEnvironment) {
-    return fromEnvironment;
-  }
-  if (std::string fromFile = platform::ReadProfileString(settingsFile, "SERVER", "URL", ""); !fromFile.empty()) {
-    return fromFile;
-  }
-  return kDefaultServerUrl;
+    if (const char* fromEnvironment = std::getenv("MARLET_SERVER_URL"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
+    }
+    if (std::string fromFile = platform::ReadProfileString(settingsFile, "SERVER", "URL", ""); !fromFile.empty()) {
+        return fromFile;
+    }
+    return kDefaultServerUrl;
 }

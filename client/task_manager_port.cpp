@@ -5,21 +5,21 @@
 namespace {
 std::mutex factoryMutex;
 TaskManagerFactory& Factory() {
-  static TaskManagerFactory factory;
-  return factory;
+    static TaskManagerFactory factory;
+    return factory;
 }
 }  // namespace
 
 void SetTaskManagerFactory(TaskManagerFactory factory) {
-  std::lock_guard lock(factoryMutex);
-  Factory() = std::move(factory);
+    std::lock_guard lock(factoryMutex);
+    Factory() = std::move(factory);
 }
 
 ITaskManagerPort* TaskManagerInstance() {
-  TaskManagerFactory factory;
-  {
-    std::lock_guard lock(factoryMutex);
-    factory = Factory();
-  }
-  return factory ? factory() : nullptr;
+    TaskManagerFactory factory;
+    {
+        std::lock_guard lock(factoryMutex);
+        factory = Factory();
+    }
+    return factory ? factory() : nullptr;
 }

@@ -8,16 +8,16 @@
 // program start; until then the client runs without transfers and every forwarding call is a
 // no-op.
 class ITaskManagerPort {
- public:
-  using TaskViewCallBack = void (*)(void* task);
+public:
+    using TaskViewCallBack = void (*)(void* task);
 
-  virtual ~ITaskManagerPort() = default;
-  // Opens the per-user task store in dbFolder unless it is open already.
-  virtual void InitOnce(const std::string& dbFolder) = 0;
-  virtual void StartTaskMonitor() = 0;
-  virtual void StopTaskMonitor() = 0;
-  virtual void SetTaskViewUpdateTaskCallBack(TaskViewCallBack callBack) = 0;
-  virtual void SetTaskViewNewTaskCallBack(TaskViewCallBack callBack) = 0;
+    virtual ~ITaskManagerPort() = default;
+    // Opens the per-user task store in dbFolder unless it is open already.
+    virtual void InitOnce(const std::string& dbFolder) = 0;
+    virtual void StartTaskMonitor() = 0;
+    virtual void StopTaskMonitor() = 0;
+    virtual void SetTaskViewUpdateTaskCallBack(TaskViewCallBack callBack) = 0;
+    virtual void SetTaskViewNewTaskCallBack(TaskViewCallBack callBack) = 0;
 };
 
 // The factory returns the process-wide task manager (creating it on first use).

@@ -66,7 +66,10 @@ public:
 
     void SetSelectedImage(const CDuiString& image);
     void SetSelectedHotImage(const CDuiString& image);
-    void SetSelectedTextColor(DWORD color) { m_dwSelectedTextColor = color; Invalidate(); }
+    void SetSelectedTextColor(DWORD color) {
+        m_dwSelectedTextColor = color;
+        Invalidate();
+    }
     void SetAttribute(const CDuiString& name, const CDuiString& value) override;
     void PaintStatusImage(HDC hDC) override;
 

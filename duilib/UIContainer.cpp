@@ -10,8 +10,7 @@ namespace DuiLib {
 
 CContainerUI::CContainerUI() = default;
 
-CContainerUI::~CContainerUI()
-{
+CContainerUI::~CContainerUI() {
     RemoveAll();
     delete m_pVerticalScrollBar;
     delete m_pHorizontalScrollBar;
@@ -19,28 +18,24 @@ CContainerUI::~CContainerUI()
 
 LPCTSTR CContainerUI::GetClass() const { return L"ContainerUI"; }
 
-LPVOID CContainerUI::GetInterface(std::wstring_view name)
-{
+LPVOID CContainerUI::GetInterface(std::wstring_view name) {
     if (name == L"IContainer") return static_cast<IContainerUI*>(this);
     if (name == L"Container") return this;
     return CControlUI::GetInterface(name);
 }
 
-CControlUI* CContainerUI::GetItemAt(int index) const
-{
+CControlUI* CContainerUI::GetItemAt(int index) const {
     if (index < 0 || index >= static_cast<int>(m_items.size())) return nullptr;
     return m_items[index];
 }
 
-int CContainerUI::GetItemIndex(CControlUI* control) const
-{
+int CContainerUI::GetItemIndex(CControlUI* control) const {
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i] == control) return static_cast<int>(i);
     return -1;
 }
 
-bool CContainerUI::SetItemIndex(CControlUI* control, int index)
-{
+bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     int from = GetItemIndex(control);
     if (from < 0 || index < 0 || index >= static_cast<int>(m_items.size())) return false;
     m_items.erase(m_items.begin() + from);
@@ -53,24 +48,23 @@ int CContainerUI::GetCount() const { return static_cast<int>(m_items.size()); }
 
 bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 
-bool CContainerUI::AddAt(CControlUI* control, int index)
-{
+bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control || index < 0 || index > static_cast<int>(m_items.size())) return false;
-    if (m_pManager) m_pManager->InitControls(control, this);
-    else control->SetManager(nullptr, this, false);
+    if (m_pManager)
+        m_pManager->InitControls(control, this);
+    else
+        control->SetManager(nullptr, this, false);
     if (!IsVisible()) control->SetInternVisible(false);
     m_items.insert(m_items.begin() + index, control);
     NeedUpdate();
     return true;
 }
 
-bool CContainerUI::Remove(CControlUI* control, bool doNotDestroy)
-{
+bool CContainerUI::Remove(CControlUI* control, bool doNotDestroy) {
     return RemoveAt(GetItemIndex(control), doNotDestroy);
 }
 
-bool CContainerUI::RemoveAt(int index, bool doNotDestroy)
-{
+bool CContainerUI::RemoveAt(int index, bool doNotDestroy) {
     CControlUI* control = CContainerUI::GetItemAt(index);
     if (!control) return false;
     m_items.erase(m_items.begin() + index);
@@ -80,8 +74,7 @@ bool CContainerUI::RemoveAt(int index, bool doNotDestroy)
     return true;
 }
 
-void CContainerUI::RemoveAll()
-{
+void CContainerUI::RemoveAll() {
     auto items = std::move(m_items);
     m_items.clear();
     for (auto* item : items) {
@@ -91,36 +84,35 @@ void CContainerUI::RemoveAll()
     NeedUpdate();
 }
 
-void CContainerUI::SetInset(RECT inset) { m_rcInset = inset; NeedUpdate(); }
-void CContainerUI::SetChildPadding(int padding) { m_iChildPadding = padding; NeedUpdate(); }
+void CContainerUI::SetInset(RECT inset) {
+    m_rcInset = inset;
+    NeedUpdate();
+}
+void CContainerUI::SetChildPadding(int padding) {
+    m_iChildPadding = padding;
+    NeedUpdate();
+}
 
-void CContainerUI::SetVisible(bool visible)
-{
+void CContainerUI::SetVisible(bool visible) {
     if (m_bVisible == visible) return;
     CControlUI::SetVisible(visible);
     for (auto* item : m_items) item->SetInternVisible(IsVisible());
 }
 
-void CContainerUI::SetInternVisible(bool visible)
-{
+void CContainerUI::SetInternVisible(bool visible) {
     CControlUI::SetInternVisible(visible);
     for (auto* item : m_items) item->SetInternVisible(IsVisible());
 }
 
-void CContainerUI::SetEnabled(bool enable)
-{
-    CControlUI::SetEnabled(enable);
-}
+void CContainerUI::SetEnabled(bool enable) { CControlUI::SetEnabled(enable); }
 
-void CContainerUI::SetMouseEnabled(bool enable)
-{
+void CContainerUI::SetMouseEnabled(bool enable) {
     if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetMouseEnabled(enable);
     if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetMouseEnabled(enable);
     CControlUI::SetMouseEnabled(enable);
 }
 
-RECT CContainerUI::GetClientArea() const
-{
+RECT CContainerUI::GetClientArea() const {
     RECT rc = m_rcItem;
     rc.left += m_rcInset.left;
     rc.top += m_rcInset.top;
@@ -132,8 +124,7 @@ RECT CContainerUI::GetClientArea() const
     return rc;
 }
 
-void CContainerUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
     if (m_items.empty()) {
         ProcessScrollBar(rc, 0, 0);
@@ -163,8 +154,7 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate)
     ProcessScrollBar(rc, cx, cy);
 }
 
-void CContainerUI::Move(SIZE offset, bool needInvalidate)
-{
+void CContainerUI::Move(SIZE offset, bool needInvalidate) {
     CControlUI::Move(offset, needInvalidate);
     for (auto* item : m_items)
         if (item->IsVisible()) item->Move(offset, false);
@@ -172,15 +162,13 @@ void CContainerUI::Move(SIZE offset, bool needInvalidate)
     if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->Move(offset, false);
 }
 
-void CContainerUI::SetFloatPos(int index)
-{
+void CContainerUI::SetFloatPos(int index) {
     CControlUI* item = CContainerUI::GetItemAt(index);
     if (!item || !item->IsVisible() || !item->IsFloat()) return;
     SIZE xy = item->GetFixedXY();
     SIZE sz{item->GetFixedWidth(), item->GetFixedHeight()};
     TRelativePosUI rel = item->GetRelativePos();
-    RECT rc{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + sz.cx,
-            m_rcItem.top + xy.cy + sz.cy};
+    RECT rc{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + sz.cx, m_rcItem.top + xy.cy + sz.cy};
     if (rel.bRelative) {
         SIZE now{m_rcItem.Width(), m_rcItem.Height()};
         if (rel.szParent.cx == 0 && rel.szParent.cy == 0) {
@@ -200,8 +188,7 @@ void CContainerUI::SetFloatPos(int index)
     item->SetPos(rc, false);
 }
 
-void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
-{
+void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     auto update = [&](CScrollBarUI* bar, int required, int available) {
         if (!bar) return false;
         int range = std::max(0, required - available);
@@ -217,8 +204,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
         int t = m_pVerticalScrollBar->GetThickness();
         bool hbar = m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible();
-        m_pVerticalScrollBar->SetPos({rc.right - t, rc.top,
-                                      rc.right, rc.bottom - (hbar ? t : 0)}, false);
+        m_pVerticalScrollBar->SetPos({rc.right - t, rc.top, rc.right, rc.bottom - (hbar ? t : 0)}, false);
     }
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
         int t = m_pHorizontalScrollBar->GetThickness();
@@ -232,25 +218,21 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
     }
 }
 
-SIZE CContainerUI::GetScrollPos() const
-{
+SIZE CContainerUI::GetScrollPos() const {
     SIZE sz;
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) sz.cy = m_pVerticalScrollBar->GetScrollPos();
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) sz.cx = m_pHorizontalScrollBar->GetScrollPos();
     return sz;
 }
 
-SIZE CContainerUI::GetScrollRange() const
-{
+SIZE CContainerUI::GetScrollRange() const {
     SIZE sz;
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) sz.cy = m_pVerticalScrollBar->GetScrollRange();
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-        sz.cx = m_pHorizontalScrollBar->GetScrollRange();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) sz.cx = m_pHorizontalScrollBar->GetScrollRange();
     return sz;
 }
 
-void CContainerUI::SetScrollPos(SIZE pos)
-{
+void CContainerUI::SetScrollPos(SIZE pos) {
     SIZE old = GetScrollPos();
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->SetScrollPos(pos.cy);
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) m_pHorizontalScrollBar->SetScrollPos(pos.cx);
@@ -266,23 +248,70 @@ void CContainerUI::SetScrollPos(SIZE pos)
 
 namespace {
 int LineOf(CScrollBarUI* bar) { return bar ? bar->GetLineSize() : 0; }
+}  // namespace
+
+void CContainerUI::LineUp() {
+    SIZE p = GetScrollPos();
+    p.cy -= LineOf(m_pVerticalScrollBar);
+    SetScrollPos(p);
+}
+void CContainerUI::LineDown() {
+    SIZE p = GetScrollPos();
+    p.cy += LineOf(m_pVerticalScrollBar);
+    SetScrollPos(p);
+}
+void CContainerUI::PageUp() {
+    SIZE p = GetScrollPos();
+    p.cy -= std::max(1, GetClientArea().Height());
+    SetScrollPos(p);
+}
+void CContainerUI::PageDown() {
+    SIZE p = GetScrollPos();
+    p.cy += std::max(1, GetClientArea().Height());
+    SetScrollPos(p);
+}
+void CContainerUI::HomeUp() {
+    SIZE p = GetScrollPos();
+    p.cy = 0;
+    SetScrollPos(p);
+}
+void CContainerUI::EndDown() {
+    SIZE p = GetScrollPos();
+    p.cy = GetScrollRange().cy;
+    SetScrollPos(p);
+}
+void CContainerUI::LineLeft() {
+    SIZE p = GetScrollPos();
+    p.cx -= LineOf(m_pHorizontalScrollBar);
+    SetScrollPos(p);
+}
+void CContainerUI::LineRight() {
+    SIZE p = GetScrollPos();
+    p.cx += LineOf(m_pHorizontalScrollBar);
+    SetScrollPos(p);
+}
+void CContainerUI::PageLeft() {
+    SIZE p = GetScrollPos();
+    p.cx -= std::max(1, GetClientArea().Width());
+    SetScrollPos(p);
+}
+void CContainerUI::PageRight() {
+    SIZE p = GetScrollPos();
+    p.cx += std::max(1, GetClientArea().Width());
+    SetScrollPos(p);
+}
+void CContainerUI::HomeLeft() {
+    SIZE p = GetScrollPos();
+    p.cx = 0;
+    SetScrollPos(p);
+}
+void CContainerUI::EndRight() {
+    SIZE p = GetScrollPos();
+    p.cx = GetScrollRange().cx;
+    SetScrollPos(p);
 }
 
-void CContainerUI::LineUp() { SIZE p = GetScrollPos(); p.cy -= LineOf(m_pVerticalScrollBar); SetScrollPos(p); }
-void CContainerUI::LineDown() { SIZE p = GetScrollPos(); p.cy += LineOf(m_pVerticalScrollBar); SetScrollPos(p); }
-void CContainerUI::PageUp() { SIZE p = GetScrollPos(); p.cy -= std::max(1, GetClientArea().Height()); SetScrollPos(p); }
-void CContainerUI::PageDown() { SIZE p = GetScrollPos(); p.cy += std::max(1, GetClientArea().Height()); SetScrollPos(p); }
-void CContainerUI::HomeUp() { SIZE p = GetScrollPos(); p.cy = 0; SetScrollPos(p); }
-void CContainerUI::EndDown() { SIZE p = GetScrollPos(); p.cy = GetScrollRange().cy; SetScrollPos(p); }
-void CContainerUI::LineLeft() { SIZE p = GetScrollPos(); p.cx -= LineOf(m_pHorizontalScrollBar); SetScrollPos(p); }
-void CContainerUI::LineRight() { SIZE p = GetScrollPos(); p.cx += LineOf(m_pHorizontalScrollBar); SetScrollPos(p); }
-void CContainerUI::PageLeft() { SIZE p = GetScrollPos(); p.cx -= std::max(1, GetClientArea().Width()); SetScrollPos(p); }
-void CContainerUI::PageRight() { SIZE p = GetScrollPos(); p.cx += std::max(1, GetClientArea().Width()); SetScrollPos(p); }
-void CContainerUI::HomeLeft() { SIZE p = GetScrollPos(); p.cx = 0; SetScrollPos(p); }
-void CContainerUI::EndRight() { SIZE p = GetScrollPos(); p.cx = GetScrollRange().cx; SetScrollPos(p); }
-
-void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal)
-{
+void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal) {
     auto setBar = [this](CScrollBarUI*& bar, bool enable, bool horizontal) {
         if (enable && !bar) {
             bar = new CScrollBarUI;
@@ -304,25 +333,23 @@ void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal)
 CScrollBarUI* CContainerUI::GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
 CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
 
-void CContainerUI::EnsureVisible(CControlUI* child)
-{
+void CContainerUI::EnsureVisible(CControlUI* child) {
     if (!child) return;
     RECT area = GetClientArea();
     const RECT& rc = child->GetPos();
     SIZE pos = GetScrollPos();
-    if (rc.top < area.top) pos.cy -= area.top - rc.top;
-    else if (rc.bottom > area.bottom) pos.cy += rc.bottom - area.bottom;
+    if (rc.top < area.top)
+        pos.cy -= area.top - rc.top;
+    else if (rc.bottom > area.bottom)
+        pos.cy += rc.bottom - area.bottom;
     SetScrollPos(pos);
 }
 
-int CContainerUI::FindSelectable(int index, bool forward) const
-{
+int CContainerUI::FindSelectable(int index, bool forward) const {
     int count = static_cast<int>(m_items.size());
     if (count == 0) return -1;
     index = std::clamp(index, 0, count - 1);
-    auto selectable = [](CControlUI* c) {
-        return c->GetInterface(L"ListItem") && c->IsVisible() && c->IsEnabled();
-    };
+    auto selectable = [](CControlUI* c) { return c->GetInterface(L"ListItem") && c->IsVisible() && c->IsEnabled(); };
     if (forward) {
         for (int i = index; i < count; ++i)
             if (selectable(m_items[i])) return i;
@@ -333,8 +360,7 @@ int CContainerUI::FindSelectable(int index, bool forward) const
     return FindSelectable(0, true);
 }
 
-void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint)
-{
+void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     RECT rcTemp;
     if (!IntersectRect(&rcTemp, rcPaint, m_rcItem)) return;
     hDC->save();
@@ -362,59 +388,66 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint)
         }
     }
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->DoPaint(hDC, rcPaint);
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-        m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) m_pHorizontalScrollBar->DoPaint(hDC, rcPaint);
     hDC->restore();
 }
 
-void CContainerUI::DoEvent(TEventUI& event)
-{
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST &&
-        event.Type != UIEVENT_TIMER) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CControlUI::DoEvent(event);
+void CContainerUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST && event.Type != UIEVENT_TIMER) {
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CControlUI::DoEvent(event);
         return;
     }
     if (event.Type == UIEVENT_SCROLLWHEEL) {
         if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() && m_pVerticalScrollBar->IsEnabled()) {
             SIZE before = GetScrollPos();
-            if (event.wParam == SB_LINEUP) LineUp();
-            else LineDown();
+            if (event.wParam == SB_LINEUP)
+                LineUp();
+            else
+                LineDown();
             // At either end the wheel goes on to the enclosing container.
             SIZE after = GetScrollPos();
             if (before.cy != after.cy) return;
         }
         if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible() && !m_pVerticalScrollBar) {
-            if (event.wParam == SB_LINEUP) LineLeft();
-            else LineRight();
+            if (event.wParam == SB_LINEUP)
+                LineLeft();
+            else
+                LineRight();
             return;
         }
     }
     CControlUI::DoEvent(event);
 }
 
-void CContainerUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
+void CContainerUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
     const std::wstring& n = name;
-    if (n == L"inset") SetInset(ParseRect(value));
-    else if (n == L"childpadding") SetChildPadding(ParseInt(value));
-    else if (n == L"mousechild") SetMouseChildEnabled(ParseBool(value));
-    else if (n == L"vscrollbar") EnableScrollBar(ParseBool(value), m_pHorizontalScrollBar != nullptr);
-    else if (n == L"hscrollbar") EnableScrollBar(m_pVerticalScrollBar != nullptr, ParseBool(value));
-    else if (n == L"autodestroy") SetAutoDestroy(ParseBool(value));
-    else CControlUI::SetAttribute(name, value);
+    if (n == L"inset")
+        SetInset(ParseRect(value));
+    else if (n == L"childpadding")
+        SetChildPadding(ParseInt(value));
+    else if (n == L"mousechild")
+        SetMouseChildEnabled(ParseBool(value));
+    else if (n == L"vscrollbar")
+        EnableScrollBar(ParseBool(value), m_pHorizontalScrollBar != nullptr);
+    else if (n == L"hscrollbar")
+        EnableScrollBar(m_pVerticalScrollBar != nullptr, ParseBool(value));
+    else if (n == L"autodestroy")
+        SetAutoDestroy(ParseBool(value));
+    else
+        CControlUI::SetAttribute(name, value);
 }
 
-void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
-{
+void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
     for (auto* item : m_items) item->SetManager(manager, this, init);
     if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(manager, nullptr, false);
     if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(manager, nullptr, false);
     CControlUI::SetManager(manager, parent, init);
 }
 
-CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags)
-{
+CControlUI* CContainerUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) {
     if ((flags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
     if ((flags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
     if ((flags & UIFIND_HITTEST)) {

@@ -11,8 +11,7 @@ namespace DuiLib {
 
 CControlUI::CControlUI() = default;
 
-CControlUI::~CControlUI()
-{
+CControlUI::~CControlUI() {
     if (m_pManager) m_pManager->ReapObjects(this);
 }
 
@@ -20,10 +19,7 @@ CDuiString CControlUI::GetName() const { return m_sName; }
 void CControlUI::SetName(const CDuiString& name) { m_sName = name; }
 LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
 
-LPVOID CControlUI::GetInterface(std::wstring_view name)
-{
-    return name == L"Control" ? this : nullptr;
-}
+LPVOID CControlUI::GetInterface(std::wstring_view name) { return name == L"Control" ? this : nullptr; }
 
 UINT CControlUI::GetControlFlags() const { return 0; }
 
@@ -31,8 +27,7 @@ bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 
 CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
 
-void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
-{
+void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
     m_pManager = manager;
     m_pParent = parent;
     if (init && m_pParent) Init();
@@ -42,8 +37,7 @@ CControlUI* CControlUI::GetParent() const { return m_pParent; }
 
 CDuiString CControlUI::GetText() const { return m_sText; }
 
-void CControlUI::SetText(const CDuiString& text)
-{
+void CControlUI::SetText(const CDuiString& text) {
     if (m_sText == text) return;
     m_sText = text;
     Invalidate();
@@ -52,24 +46,46 @@ void CControlUI::SetText(const CDuiString& text)
 CDuiString CControlUI::GetToolTip() const { return m_sToolTip; }
 void CControlUI::SetToolTip(const CDuiString& text) { m_sToolTip = text; }
 
-void CControlUI::SetBkColor(DWORD color) { m_dwBackColor = color; Invalidate(); }
-void CControlUI::SetBkColor2(DWORD color) { m_dwBackColor2 = color; Invalidate(); }
-void CControlUI::SetBkImage(const CDuiString& image) { m_sBkImage = image; Invalidate(); }
-void CControlUI::SetForeImage(const CDuiString& image) { m_sForeImage = image; Invalidate(); }
-void CControlUI::SetBorderColor(DWORD color) { m_dwBorderColor = color; Invalidate(); }
-void CControlUI::SetFocusBorderColor(DWORD color) { m_dwFocusBorderColor = color; Invalidate(); }
-void CControlUI::SetBorderSize(int size) { m_nBorderSize = std::max(0, size); Invalidate(); }
-void CControlUI::SetBorderRound(SIZE round) { m_cxyBorderRound = round; Invalidate(); }
+void CControlUI::SetBkColor(DWORD color) {
+    m_dwBackColor = color;
+    Invalidate();
+}
+void CControlUI::SetBkColor2(DWORD color) {
+    m_dwBackColor2 = color;
+    Invalidate();
+}
+void CControlUI::SetBkImage(const CDuiString& image) {
+    m_sBkImage = image;
+    Invalidate();
+}
+void CControlUI::SetForeImage(const CDuiString& image) {
+    m_sForeImage = image;
+    Invalidate();
+}
+void CControlUI::SetBorderColor(DWORD color) {
+    m_dwBorderColor = color;
+    Invalidate();
+}
+void CControlUI::SetFocusBorderColor(DWORD color) {
+    m_dwFocusBorderColor = color;
+    Invalidate();
+}
+void CControlUI::SetBorderSize(int size) {
+    m_nBorderSize = std::max(0, size);
+    Invalidate();
+}
+void CControlUI::SetBorderRound(SIZE round) {
+    m_cxyBorderRound = round;
+    Invalidate();
+}
 
-bool CControlUI::DrawImage(HDC hDC, const CDuiString& image, const RECT* rcDest)
-{
+bool CControlUI::DrawImage(HDC hDC, const CDuiString& image, const RECT* rcDest) {
     return CRenderEngine::DrawImageString(hDC, m_pManager, rcDest ? *rcDest : m_rcItem, m_rcPaint, image);
 }
 
 const RECT& CControlUI::GetPos() const { return m_rcItem; }
 
-void CControlUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CControlUI::SetPos(RECT rc, bool needInvalidate) {
     if (rc.right < rc.left) rc.right = rc.left;
     if (rc.bottom < rc.top) rc.bottom = rc.top;
     if (needInvalidate && !(rc == m_rcItem)) Invalidate();
@@ -78,8 +94,7 @@ void CControlUI::SetPos(RECT rc, bool needInvalidate)
     if (needInvalidate) Invalidate();
 }
 
-void CControlUI::Move(SIZE offset, bool needInvalidate)
-{
+void CControlUI::Move(SIZE offset, bool needInvalidate) {
     // Moving keeps the size, so there is nothing to lay out again.
     if (needInvalidate) Invalidate();
     m_rcItem.left += offset.cx;
@@ -89,17 +104,52 @@ void CControlUI::Move(SIZE offset, bool needInvalidate)
     if (needInvalidate) Invalidate();
 }
 
-void CControlUI::SetPadding(RECT padding) { m_rcPadding = padding; NeedParentUpdate(); }
-void CControlUI::SetFixedXY(SIZE xy) { m_cXY = xy; NeedParentUpdate(); }
-void CControlUI::SetFixedWidth(int cx) { if (cx >= 0) { m_cxyFixed.cx = cx; NeedParentUpdate(); } }
-void CControlUI::SetFixedHeight(int cy) { if (cy >= 0) { m_cxyFixed.cy = cy; NeedParentUpdate(); } }
-void CControlUI::SetMinWidth(int cx) { if (cx >= 0) { m_cxyMin.cx = cx; NeedParentUpdate(); } }
-void CControlUI::SetMaxWidth(int cx) { if (cx >= 0) { m_cxyMax.cx = cx; NeedParentUpdate(); } }
-void CControlUI::SetMinHeight(int cy) { if (cy >= 0) { m_cxyMin.cy = cy; NeedParentUpdate(); } }
-void CControlUI::SetMaxHeight(int cy) { if (cy >= 0) { m_cxyMax.cy = cy; NeedParentUpdate(); } }
+void CControlUI::SetPadding(RECT padding) {
+    m_rcPadding = padding;
+    NeedParentUpdate();
+}
+void CControlUI::SetFixedXY(SIZE xy) {
+    m_cXY = xy;
+    NeedParentUpdate();
+}
+void CControlUI::SetFixedWidth(int cx) {
+    if (cx >= 0) {
+        m_cxyFixed.cx = cx;
+        NeedParentUpdate();
+    }
+}
+void CControlUI::SetFixedHeight(int cy) {
+    if (cy >= 0) {
+        m_cxyFixed.cy = cy;
+        NeedParentUpdate();
+    }
+}
+void CControlUI::SetMinWidth(int cx) {
+    if (cx >= 0) {
+        m_cxyMin.cx = cx;
+        NeedParentUpdate();
+    }
+}
+void CControlUI::SetMaxWidth(int cx) {
+    if (cx >= 0) {
+        m_cxyMax.cx = cx;
+        NeedParentUpdate();
+    }
+}
+void CControlUI::SetMinHeight(int cy) {
+    if (cy >= 0) {
+        m_cxyMin.cy = cy;
+        NeedParentUpdate();
+    }
+}
+void CControlUI::SetMaxHeight(int cy) {
+    if (cy >= 0) {
+        m_cxyMax.cy = cy;
+        NeedParentUpdate();
+    }
+}
 
-void CControlUI::SetRelativePos(SIZE move, SIZE zoom)
-{
+void CControlUI::SetRelativePos(SIZE move, SIZE zoom) {
     m_tRelativePos.bRelative = !(move.cx == 0 && move.cy == 0 && zoom.cx == 0 && zoom.cy == 0);
     m_tRelativePos.nMoveXPercent = move.cx;
     m_tRelativePos.nMoveYPercent = move.cy;
@@ -107,8 +157,7 @@ void CControlUI::SetRelativePos(SIZE move, SIZE zoom)
     m_tRelativePos.nZoomYPercent = zoom.cy;
 }
 
-void CControlUI::SetFloat(bool isFloat)
-{
+void CControlUI::SetFloat(bool isFloat) {
     if (m_bFloat == isFloat) return;
     m_bFloat = isFloat;
     NeedParentUpdate();
@@ -118,8 +167,7 @@ SIZE CControlUI::EstimateSize(SIZE) { return m_cxyFixed; }
 
 bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
 
-void CControlUI::SetVisible(bool visible)
-{
+void CControlUI::SetVisible(bool visible) {
     if (m_bVisible == visible) return;
     bool wasVisible = IsVisible();
     m_bVisible = visible;
@@ -128,14 +176,12 @@ void CControlUI::SetVisible(bool visible)
     if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 
-void CControlUI::SetInternVisible(bool visible)
-{
+void CControlUI::SetInternVisible(bool visible) {
     m_bInternVisible = visible;
     if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
 }
 
-void CControlUI::SetEnabled(bool enable)
-{
+void CControlUI::SetEnabled(bool enable) {
     if (m_bEnabled == enable) return;
     m_bEnabled = enable;
     Invalidate();
@@ -144,13 +190,11 @@ void CControlUI::SetEnabled(bool enable)
 void CControlUI::SetMouseEnabled(bool enable) { m_bMouseEnabled = enable; }
 void CControlUI::SetKeyboardEnabled(bool enable) { m_bKeyboardEnabled = enable; }
 
-void CControlUI::SetFocus()
-{
+void CControlUI::SetFocus() {
     if (m_pManager) m_pManager->SetFocus(this);
 }
 
-void CControlUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
+void CControlUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
     const std::wstring& n = name;
     if (n == L"pos") {
         RECT rc = ParseRect(value);
@@ -161,43 +205,64 @@ void CControlUI::SetAttribute(const CDuiString& name, const CDuiString& value)
     } else if (n == L"relativepos") {
         auto v = ParseInts(value, 4);
         SetRelativePos({v[0], v[1]}, {v[2], v[3]});
-    } else if (n == L"padding") SetPadding(ParseRect(value));
-    else if (n == L"bkcolor" || n == L"bkcolor1") SetBkColor(ParseColor(value));
-    else if (n == L"bkcolor2") SetBkColor2(ParseColor(value));
-    else if (n == L"bordercolor") SetBorderColor(ParseColor(value));
-    else if (n == L"focusbordercolor") SetFocusBorderColor(ParseColor(value));
-    else if (n == L"bordersize") SetBorderSize(ParseInt(value));
-    else if (n == L"borderround") SetBorderRound(ParseSize(value));
-    else if (n == L"bkimage") SetBkImage(value);
-    else if (n == L"foreimage") SetForeImage(value);
-    else if (n == L"width") SetFixedWidth(ParseInt(value));
-    else if (n == L"height") SetFixedHeight(ParseInt(value));
-    else if (n == L"minwidth") SetMinWidth(ParseInt(value));
-    else if (n == L"minheight") SetMinHeight(ParseInt(value));
-    else if (n == L"maxwidth") SetMaxWidth(ParseInt(value));
-    else if (n == L"maxheight") SetMaxHeight(ParseInt(value));
-    else if (n == L"name") SetName(value);
-    else if (n == L"text") SetText(value);
-    else if (n == L"tooltip") SetToolTip(value);
-    else if (n == L"userdata") SetUserData(value);
-    else if (n == L"enabled") SetEnabled(ParseBool(value));
-    else if (n == L"mouse") SetMouseEnabled(ParseBool(value));
-    else if (n == L"keyboard") SetKeyboardEnabled(ParseBool(value));
-    else if (n == L"visible") SetVisible(ParseBool(value));
-    else if (n == L"float") SetFloat(ParseBool(value));
-    else if (n == L"menu") SetContextMenuUsed(ParseBool(value));
+    } else if (n == L"padding")
+        SetPadding(ParseRect(value));
+    else if (n == L"bkcolor" || n == L"bkcolor1")
+        SetBkColor(ParseColor(value));
+    else if (n == L"bkcolor2")
+        SetBkColor2(ParseColor(value));
+    else if (n == L"bordercolor")
+        SetBorderColor(ParseColor(value));
+    else if (n == L"focusbordercolor")
+        SetFocusBorderColor(ParseColor(value));
+    else if (n == L"bordersize")
+        SetBorderSize(ParseInt(value));
+    else if (n == L"borderround")
+        SetBorderRound(ParseSize(value));
+    else if (n == L"bkimage")
+        SetBkImage(value);
+    else if (n == L"foreimage")
+        SetForeImage(value);
+    else if (n == L"width")
+        SetFixedWidth(ParseInt(value));
+    else if (n == L"height")
+        SetFixedHeight(ParseInt(value));
+    else if (n == L"minwidth")
+        SetMinWidth(ParseInt(value));
+    else if (n == L"minheight")
+        SetMinHeight(ParseInt(value));
+    else if (n == L"maxwidth")
+        SetMaxWidth(ParseInt(value));
+    else if (n == L"maxheight")
+        SetMaxHeight(ParseInt(value));
+    else if (n == L"name")
+        SetName(value);
+    else if (n == L"text")
+        SetText(value);
+    else if (n == L"tooltip")
+        SetToolTip(value);
+    else if (n == L"userdata")
+        SetUserData(value);
+    else if (n == L"enabled")
+        SetEnabled(ParseBool(value));
+    else if (n == L"mouse")
+        SetMouseEnabled(ParseBool(value));
+    else if (n == L"keyboard")
+        SetKeyboardEnabled(ParseBool(value));
+    else if (n == L"visible")
+        SetVisible(ParseBool(value));
+    else if (n == L"float")
+        SetFloat(ParseBool(value));
+    else if (n == L"menu")
+        SetContextMenuUsed(ParseBool(value));
 }
 
-CControlUI* CControlUI::ApplyAttributeList(const CDuiString& list)
-{
-    ForEachAttribute(list, [this](const std::wstring& name, const std::wstring& value) {
-        SetAttribute(name, value);
-    });
+CControlUI* CControlUI::ApplyAttributeList(const CDuiString& list) {
+    ForEachAttribute(list, [this](const std::wstring& name, const std::wstring& value) { SetAttribute(name, value); });
     return this;
 }
 
-CControlUI* CControlUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags)
-{
+CControlUI* CControlUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) {
     if ((flags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
     if ((flags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
     if ((flags & UIFIND_HITTEST) && (!m_bMouseEnabled || !m_rcItem.Contains(*static_cast<POINT*>(data))))
@@ -205,13 +270,11 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flag
     return proc(this, data);
 }
 
-void CControlUI::Invalidate()
-{
+void CControlUI::Invalidate() {
     if (m_pManager && IsVisible()) m_pManager->Invalidate(m_rcItem);
 }
 
-void CControlUI::NeedUpdate()
-{
+void CControlUI::NeedUpdate() {
     m_bUpdateNeeded = true;
     if (m_pManager) {
         m_pManager->NeedUpdate();
@@ -219,68 +282,63 @@ void CControlUI::NeedUpdate()
     }
 }
 
-void CControlUI::NeedParentUpdate()
-{
-    if (m_pParent) m_pParent->NeedUpdate();
-    else NeedUpdate();
+void CControlUI::NeedParentUpdate() {
+    if (m_pParent)
+        m_pParent->NeedUpdate();
+    else
+        NeedUpdate();
 }
 
-void CControlUI::Init()
-{
-    DoInit();
-}
+void CControlUI::Init() { DoInit(); }
 
 void CControlUI::Event(TEventUI& event) { DoEvent(event); }
 
-void CControlUI::DoEvent(TEventUI& event)
-{
+void CControlUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-        m_bFocused = true;
-        Invalidate();
-        return;
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = false;
-        Invalidate();
-        return;
-    case UIEVENT_TIMER:
-        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
-        return;
-    case UIEVENT_CONTEXTMENU:
-        if (IsContextMenuUsed() && m_pManager) {
-            m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
+        case UIEVENT_SETFOCUS:
+            m_bFocused = true;
+            Invalidate();
             return;
-        }
-        break;
-    default:
-        break;
+        case UIEVENT_KILLFOCUS:
+            m_bFocused = false;
+            Invalidate();
+            return;
+        case UIEVENT_TIMER:
+            if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
+            return;
+        case UIEVENT_CONTEXTMENU:
+            if (IsContextMenuUsed() && m_pManager) {
+                m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
+                return;
+            }
+            break;
+        default:
+            break;
     }
     if (m_pParent) m_pParent->DoEvent(event);
 }
 
-bool CControlUI::HandleHoverEvent(const TEventUI& event, UINT& state, int cursorShape)
-{
+bool CControlUI::HandleHoverEvent(const TEventUI& event, UINT& state, int cursorShape) {
     switch (event.Type) {
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            state |= UISTATE_HOT;
+        case UIEVENT_MOUSEENTER:
+            if (IsEnabled()) {
+                state |= UISTATE_HOT;
+                Invalidate();
+            }
+            return true;
+        case UIEVENT_MOUSELEAVE:
+            state &= ~UISTATE_HOT;
             Invalidate();
-        }
-        return true;
-    case UIEVENT_MOUSELEAVE:
-        state &= ~UISTATE_HOT;
-        Invalidate();
-        return true;
-    case UIEVENT_SETCURSOR:
-        if (cursorShape >= 0 && IsEnabled() && m_pManager) m_pManager->SetCursorShape(cursorShape);
-        return true;
-    default:
-        return false;
+            return true;
+        case UIEVENT_SETCURSOR:
+            if (cursorShape >= 0 && IsEnabled() && m_pManager) m_pManager->SetCursorShape(cursorShape);
+            return true;
+        default:
+            return false;
     }
 }
 
-void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
-{
+void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (!IntersectRect(&m_rcPaint, rcPaint, m_rcItem)) return;
     bool rounded = m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0;
     if (rounded) {
@@ -298,26 +356,24 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
     PaintBorder(hDC);
 }
 
-void CControlUI::PaintBkColor(HDC hDC)
-{
+void CControlUI::PaintBkColor(HDC hDC) {
     if (m_dwBackColor == 0) return;
-    if (m_dwBackColor2 != 0) CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
-    else CRenderEngine::DrawColor(hDC, m_rcItem, m_dwBackColor);
+    if (m_dwBackColor2 != 0)
+        CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    else
+        CRenderEngine::DrawColor(hDC, m_rcItem, m_dwBackColor);
 }
 
-void CControlUI::PaintBkImage(HDC hDC)
-{
+void CControlUI::PaintBkImage(HDC hDC) {
     if (!m_sBkImage.empty()) DrawImage(hDC, m_sBkImage);
 }
 
-void CControlUI::PaintStatusImage(HDC hDC)
-{
+void CControlUI::PaintStatusImage(HDC hDC) {
     if (!m_sForeImage.empty()) DrawImage(hDC, m_sForeImage);
 }
 void CControlUI::PaintText(HDC) {}
 
-void CControlUI::PaintBorder(HDC hDC)
-{
+void CControlUI::PaintBorder(HDC hDC) {
     if (m_nBorderSize <= 0) return;
     DWORD color = (m_bFocused && m_dwFocusBorderColor) ? m_dwFocusBorderColor : m_dwBorderColor;
     if (color == 0) return;

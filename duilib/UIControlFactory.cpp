@@ -6,8 +6,7 @@
 
 namespace DuiLib {
 
-CControlUI* CreateStockControl(std::wstring_view tag)
-{
+CControlUI* CreateStockControl(std::wstring_view tag) {
     using Maker = std::function<CControlUI*()>;
     static const std::map<std::wstring, Maker> makers = {
         {L"control", [] { return new CControlUI; }},

@@ -10,8 +10,7 @@
 
 namespace DuiLib {
 
-CDateTimeUI::CDateTimeUI()
-{
+CDateTimeUI::CDateTimeUI() {
     m_rcTextPadding = {8, 0, 28, 0};
     QDate today = QDate::currentDate();
     m_sysTime.wYear = static_cast<unsigned short>(today.year());
@@ -25,38 +24,34 @@ CDateTimeUI::~CDateTimeUI() { delete m_calendar.data(); }
 
 LPCTSTR CDateTimeUI::GetClass() const { return L"DateTimeUI"; }
 
-LPVOID CDateTimeUI::GetInterface(std::wstring_view name)
-{
+LPVOID CDateTimeUI::GetInterface(std::wstring_view name) {
     return name == L"DateTime" ? this : CLabelUI::GetInterface(name);
 }
 
 UINT CDateTimeUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR | UIFLAG_TABSTOP : 0; }
 
-CDuiString CDateTimeUI::FormatTime(const SYSTEMTIME& t) const
-{
+CDuiString CDateTimeUI::FormatTime(const SYSTEMTIME& t) const {
     wchar_t buffer[64];
     if (m_bShowTime)
-        swprintf(buffer, 64, L"%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+        swprintf(buffer, 64, L"%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                 t.wSecond);
     else
         swprintf(buffer, 64, L"%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
     return buffer;
 }
 
-void CDateTimeUI::SetTime(const SYSTEMTIME* time)
-{
+void CDateTimeUI::SetTime(const SYSTEMTIME* time) {
     if (!time) return;
     m_sysTime = *time;
     SetText(FormatTime(m_sysTime));
 }
 
-void CDateTimeUI::SetShowTime(bool show)
-{
+void CDateTimeUI::SetShowTime(bool show) {
     m_bShowTime = show;
     SetText(FormatTime(m_sysTime));
 }
 
-void CDateTimeUI::ShowCalendar()
-{
+void CDateTimeUI::ShowCalendar() {
     if (m_calendar || !m_pManager || !m_pManager->GetPaintWindow()) return;
     QWidget* host = m_pManager->GetPaintWindow();
     auto* calendar = new QCalendarWidget(host);
@@ -82,29 +77,28 @@ void CDateTimeUI::ShowCalendar()
     m_calendar = calendar;
 }
 
-void CDateTimeUI::DoEvent(TEventUI& event)
-{
+void CDateTimeUI::DoEvent(TEventUI& event) {
     if (HandleHoverEvent(event, m_uButtonState, Qt::PointingHandCursor)) return;
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-        if (IsEnabled()) ShowCalendar();
-        return;
-    case UIEVENT_KEYDOWN:
-        if (event.chKey == VK_SPACE || event.chKey == VK_RETURN) ShowCalendar();
-        return;
-    default:
-        CLabelUI::DoEvent(event);
+        case UIEVENT_BUTTONDOWN:
+            if (IsEnabled()) ShowCalendar();
+            return;
+        case UIEVENT_KEYDOWN:
+            if (event.chKey == VK_SPACE || event.chKey == VK_RETURN) ShowCalendar();
+            return;
+        default:
+            CLabelUI::DoEvent(event);
     }
 }
 
-void CDateTimeUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
-    if (name == L"showtime") SetShowTime(ParseBool(value));
-    else CLabelUI::SetAttribute(name, value);
+void CDateTimeUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
+    if (name == L"showtime")
+        SetShowTime(ParseBool(value));
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
-void CDateTimeUI::PaintStatusImage(HDC hDC)
-{
+void CDateTimeUI::PaintStatusImage(HDC hDC) {
     CLabelUI::PaintStatusImage(hDC);
     if (!m_sForeImage.empty()) return;
     // A small calendar glyph at the right end.

@@ -19,11 +19,17 @@ using LPVOID = void*;
 using TCHAR = wchar_t;
 using LPCTSTR = const wchar_t*;
 using LPTSTR = wchar_t*;
-using HWND = QWidget*;   // a top-level window's host widget
-using HDC = QPainter*;   // the painter of the frame being drawn
+using HWND = QWidget*;  // a top-level window's host widget
+using HDC = QPainter*;  // the painter of the frame being drawn
 
-struct POINT { int x = 0; int y = 0; };
-struct SIZE { int cx = 0; int cy = 0; };
+struct POINT {
+    int x = 0;
+    int y = 0;
+};
+struct SIZE {
+    int cx = 0;
+    int cy = 0;
+};
 struct RECT {
     int left = 0, top = 0, right = 0, bottom = 0;
     int Width() const { return right - left; }

@@ -9,15 +9,13 @@
 
 namespace DuiLib {
 
-const std::wstring* CMarkupNode::Attribute(std::wstring_view key) const
-{
+const std::wstring* CMarkupNode::Attribute(std::wstring_view key) const {
     for (const auto& [k, v] : attributes)
         if (k == key) return &v;
     return nullptr;
 }
 
-bool ParseMarkupXml(const std::wstring& xml, CMarkupNode& root, std::wstring* error)
-{
+bool ParseMarkupXml(const std::wstring& xml, CMarkupNode& root, std::wstring* error) {
     QXmlStreamReader reader(QString::fromStdWString(xml));
     std::vector<CMarkupNode*> stack;
     bool haveRoot = false;
@@ -49,8 +47,7 @@ bool ParseMarkupXml(const std::wstring& xml, CMarkupNode& root, std::wstring* er
 }
 
 CControlUI* CDialogBuilder::Create(const CDuiString& xml, const CDuiString&, IDialogBuilderCallback* callback,
-                                   CPaintManagerUI* manager, CControlUI* parent)
-{
+                                   CPaintManagerUI* manager, CControlUI* parent) {
     std::wstring text;
     if (!xml.empty() && xml.front() == L'<') {
         text = xml;
@@ -69,8 +66,7 @@ CControlUI* CDialogBuilder::Create(const CDuiString& xml, const CDuiString&, IDi
     return Create(callback, manager, parent);
 }
 
-CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent)
-{
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
     if (!m_root) return nullptr;
     m_callback = callback;
     const CMarkupNode& root = *m_root;
@@ -83,21 +79,32 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
     return BuildChildren(holder, parent, manager);
 }
 
-void CDialogBuilder::ApplyWindowNode(const CMarkupNode& node, CPaintManagerUI* manager)
-{
+void CDialogBuilder::ApplyWindowNode(const CMarkupNode& node, CPaintManagerUI* manager) {
     for (const auto& [k, v] : node.attributes) {
         if (k == L"size") {
             SIZE sz = ParseSize(v);
             manager->SetInitSize(sz.cx, sz.cy);
-        } else if (k == L"caption") manager->SetCaptionRect(ParseRect(v));
-        else if (k == L"sizebox") manager->SetSizeBox(ParseRect(v));
-        else if (k == L"mininfo") { SIZE sz = ParseSize(v); manager->SetMinInfo(sz.cx, sz.cy); }
-        else if (k == L"maxinfo") { SIZE sz = ParseSize(v); manager->SetMaxInfo(sz.cx, sz.cy); }
-        else if (k == L"roundcorner") { SIZE sz = ParseSize(v); manager->SetRoundCorner(sz.cx, sz.cy); }
-        else if (k == L"defaultfontcolor") manager->SetDefaultFontColor(ParseColor(v));
-        else if (k == L"disabledfontcolor") manager->SetDefaultDisabledColor(ParseColor(v));
-        else if (k == L"linkfontcolor") manager->SetDefaultLinkFontColor(ParseColor(v));
-        else if (k == L"selectedcolor") manager->SetDefaultSelectedBkColor(ParseColor(v));
+        } else if (k == L"caption")
+            manager->SetCaptionRect(ParseRect(v));
+        else if (k == L"sizebox")
+            manager->SetSizeBox(ParseRect(v));
+        else if (k == L"mininfo") {
+            SIZE sz = ParseSize(v);
+            manager->SetMinInfo(sz.cx, sz.cy);
+        } else if (k == L"maxinfo") {
+            SIZE sz = ParseSize(v);
+            manager->SetMaxInfo(sz.cx, sz.cy);
+        } else if (k == L"roundcorner") {
+            SIZE sz = ParseSize(v);
+            manager->SetRoundCorner(sz.cx, sz.cy);
+        } else if (k == L"defaultfontcolor")
+            manager->SetDefaultFontColor(ParseColor(v));
+        else if (k == L"disabledfontcolor")
+            manager->SetDefaultDisabledColor(ParseColor(v));
+        else if (k == L"linkfontcolor")
+            manager->SetDefaultLinkFontColor(ParseColor(v));
+        else if (k == L"selectedcolor")
+            manager->SetDefaultSelectedBkColor(ParseColor(v));
     }
     for (const auto& child : node.children) {
         if (EqualsNoCase(child.name, L"Font")) {
@@ -121,8 +128,7 @@ void CDialogBuilder::ApplyWindowNode(const CMarkupNode& node, CPaintManagerUI* m
     }
 }
 
-CControlUI* CDialogBuilder::BuildChildren(const CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager)
-{
+CControlUI* CDialogBuilder::BuildChildren(const CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager) {
     CControlUI* first = nullptr;
     for (const auto& child : node.children) {
         if (EqualsNoCase(child.name, L"Font") || EqualsNoCase(child.name, L"Default") ||

@@ -18,10 +18,11 @@ public:
     EditBridge(CEditUI* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) m_owner->OnFocusIn();
-        else if (event->type() == QEvent::FocusOut) m_owner->OnFocusOut();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            m_owner->OnFocusIn();
+        else if (event->type() == QEvent::FocusOut)
+            m_owner->OnFocusOut();
         else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -36,30 +37,22 @@ private:
     CEditUI* m_owner;
 };
 
-CEditUI::CEditUI()
-{
+CEditUI::CEditUI() {
     m_rcTextPadding = {8, 0, 8, 0};
     m_uTextStyle = DT_VCENTER | DT_SINGLELINE | DT_LEFT;
 }
 
-CEditUI::~CEditUI()
-{
-    delete m_edit.data();
-}
+CEditUI::~CEditUI() { delete m_edit.data(); }
 
 LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
 
-LPVOID CEditUI::GetInterface(std::wstring_view name)
-{
-    return name == L"Edit" ? this : CLabelUI::GetInterface(name);
-}
+LPVOID CEditUI::GetInterface(std::wstring_view name) { return name == L"Edit" ? this : CLabelUI::GetInterface(name); }
 
 UINT CEditUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR | UIFLAG_TABSTOP : 0; }
 
 void CEditUI::DoInit() { EnsureLineEdit(); }
 
-void CEditUI::EnsureLineEdit()
-{
+void CEditUI::EnsureLineEdit() {
     if (m_edit || !m_pManager || !m_pManager->GetPaintWindow()) return;
     m_edit = new QLineEdit(m_pManager->GetPaintWindow());
     m_edit->setFrame(false);
@@ -72,20 +65,25 @@ void CEditUI::EnsureLineEdit()
     SyncGeometry();
 }
 
-void CEditUI::ApplyStyle()
-{
+void CEditUI::ApplyStyle() {
     if (!m_edit) return;
     m_edit->setEchoMode(m_bPasswordMode ? QLineEdit::Password : QLineEdit::Normal);
     m_edit->setReadOnly(m_bReadOnly);
     m_edit->setMaxLength(m_iMaxChar > 0 ? m_iMaxChar : 32767);
     m_edit->setEnabled(IsEnabled());
     m_edit->setPlaceholderText(QString::fromStdWString(m_sPrompt));
-    if (m_bNumberOnly) m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_edit));
-    else m_edit->setValidator(nullptr);
+    if (m_bNumberOnly)
+        m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_edit));
+    else
+        m_edit->setValidator(nullptr);
     if (m_pManager) m_edit->setFont(m_pManager->GetFont(m_iFont));
     DWORD text = m_dwTextColor ? m_dwTextColor : (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
     auto css = [](DWORD c) {
-        return QString("rgba(%1,%2,%3,%4)").arg((c >> 16) & 0xFF).arg((c >> 8) & 0xFF).arg(c & 0xFF).arg((c >> 24) & 0xFF);
+        return QString("rgba(%1,%2,%3,%4)")
+            .arg((c >> 16) & 0xFF)
+            .arg((c >> 8) & 0xFF)
+            .arg(c & 0xFF)
+            .arg((c >> 24) & 0xFF);
     };
     DWORD bk = m_dwNativeBkColor ? m_dwNativeBkColor : (m_dwBackColor ? m_dwBackColor : 0);
     m_edit->setStyleSheet(QString("QLineEdit{border:none;padding:0;background:%1;color:%2;"
@@ -96,8 +94,7 @@ void CEditUI::ApplyStyle()
     m_edit->setPalette(palette);
 }
 
-void CEditUI::SyncGeometry()
-{
+void CEditUI::SyncGeometry() {
     if (!m_edit) return;
     RECT rc = m_rcItem;
     int border = std::max(m_nBorderSize, 0);
@@ -122,136 +119,148 @@ void CEditUI::SyncGeometry()
     m_edit->setVisible(IsVisible() && inside);
 }
 
-void CEditUI::SetText(const CDuiString& text)
-{
+void CEditUI::SetText(const CDuiString& text) {
     m_sText = text;
     if (m_edit && m_edit->text().toStdWString() != text) m_edit->setText(QString::fromStdWString(text));
     Invalidate();
 }
 
-void CEditUI::SetEnabled(bool enable)
-{
+void CEditUI::SetEnabled(bool enable) {
     CLabelUI::SetEnabled(enable);
     if (m_edit) m_edit->setEnabled(enable);
 }
 
-void CEditUI::SetVisible(bool visible)
-{
+void CEditUI::SetVisible(bool visible) {
     CLabelUI::SetVisible(visible);
     if (m_edit) m_edit->setVisible(IsVisible());
 }
 
-void CEditUI::SetInternVisible(bool visible)
-{
+void CEditUI::SetInternVisible(bool visible) {
     CLabelUI::SetInternVisible(visible);
     if (m_edit) m_edit->setVisible(IsVisible());
 }
 
-void CEditUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CEditUI::SetPos(RECT rc, bool needInvalidate) {
     CLabelUI::SetPos(rc, needInvalidate);
     EnsureLineEdit();
     SyncGeometry();
 }
 
-void CEditUI::Move(SIZE offset, bool needInvalidate)
-{
+void CEditUI::Move(SIZE offset, bool needInvalidate) {
     CLabelUI::Move(offset, needInvalidate);
     SyncGeometry();
 }
 
-void CEditUI::SetFont(int index)
-{
+void CEditUI::SetFont(int index) {
     CLabelUI::SetFont(index);
     ApplyStyle();
 }
 
-void CEditUI::SetTextColor(DWORD color)
-{
+void CEditUI::SetTextColor(DWORD color) {
     CLabelUI::SetTextColor(color);
     ApplyStyle();
 }
 
-void CEditUI::SetPasswordMode(bool password) { m_bPasswordMode = password; ApplyStyle(); Invalidate(); }
-void CEditUI::SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; ApplyStyle(); }
-void CEditUI::SetMaxChar(int max) { m_iMaxChar = max; ApplyStyle(); }
-void CEditUI::SetNumberOnly(bool numberOnly) { m_bNumberOnly = numberOnly; ApplyStyle(); }
-void CEditUI::SetPromptText(const CDuiString& prompt) { m_sPrompt = prompt; ApplyStyle(); Invalidate(); }
+void CEditUI::SetPasswordMode(bool password) {
+    m_bPasswordMode = password;
+    ApplyStyle();
+    Invalidate();
+}
+void CEditUI::SetReadOnly(bool readOnly) {
+    m_bReadOnly = readOnly;
+    ApplyStyle();
+}
+void CEditUI::SetMaxChar(int max) {
+    m_iMaxChar = max;
+    ApplyStyle();
+}
+void CEditUI::SetNumberOnly(bool numberOnly) {
+    m_bNumberOnly = numberOnly;
+    ApplyStyle();
+}
+void CEditUI::SetPromptText(const CDuiString& prompt) {
+    m_sPrompt = prompt;
+    ApplyStyle();
+    Invalidate();
+}
 
-void CEditUI::SetSel(int start, int end)
-{
+void CEditUI::SetSel(int start, int end) {
     if (m_edit) m_edit->setSelection(start, end < 0 ? m_edit->text().size() - start : end - start);
 }
 
-void CEditUI::SetSelAll()
-{
+void CEditUI::SetSelAll() {
     if (m_edit) m_edit->selectAll();
 }
 
-void CEditUI::OnUserEdit(const CDuiString& text)
-{
+void CEditUI::OnUserEdit(const CDuiString& text) {
     m_sText = text;
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
 }
 
-void CEditUI::OnReturn()
-{
+void CEditUI::OnReturn() {
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
 }
 
-void CEditUI::OnFocusIn()
-{
+void CEditUI::OnFocusIn() {
     if (m_pManager && m_pManager->GetFocus() != this) m_pManager->SetFocus(this);
 }
 
-void CEditUI::OnFocusOut()
-{
+void CEditUI::OnFocusOut() {
     if (m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
 }
 
-void CEditUI::DoEvent(TEventUI& event)
-{
+void CEditUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-        if (m_edit && !m_edit->hasFocus() && m_edit->isVisible()) m_edit->setFocus(Qt::OtherFocusReason);
-        break;  // the label keeps the focused state
-    case UIEVENT_KILLFOCUS:
-        // Keys must stop reaching the line edit once another control has the focus.
-        if (m_edit && m_edit->hasFocus() && m_pManager && m_pManager->GetPaintWindow())
-            m_pManager->GetPaintWindow()->setFocus(Qt::OtherFocusReason);
-        break;
-    case UIEVENT_SETCURSOR:
-        if (m_pManager && IsEnabled()) m_pManager->SetCursorShape(Qt::IBeamCursor);
-        return;
-    case UIEVENT_KEYDOWN:
-        if (event.chKey == VK_RETURN && m_pManager) {
-            m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+        case UIEVENT_SETFOCUS:
+            if (m_edit && !m_edit->hasFocus() && m_edit->isVisible()) m_edit->setFocus(Qt::OtherFocusReason);
+            break;  // the label keeps the focused state
+        case UIEVENT_KILLFOCUS:
+            // Keys must stop reaching the line edit once another control has the focus.
+            if (m_edit && m_edit->hasFocus() && m_pManager && m_pManager->GetPaintWindow())
+                m_pManager->GetPaintWindow()->setFocus(Qt::OtherFocusReason);
+            break;
+        case UIEVENT_SETCURSOR:
+            if (m_pManager && IsEnabled()) m_pManager->SetCursorShape(Qt::IBeamCursor);
             return;
-        }
-        break;
-    default:
-        break;
+        case UIEVENT_KEYDOWN:
+            if (event.chKey == VK_RETURN && m_pManager) {
+                m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+                return;
+            }
+            break;
+        default:
+            break;
     }
     CLabelUI::DoEvent(event);
 }
 
-void CEditUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
+void CEditUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
     const std::wstring& n = name;
-    if (n == L"password") SetPasswordMode(ParseBool(value));
-    else if (n == L"readonly") SetReadOnly(ParseBool(value));
-    else if (n == L"maxchar") SetMaxChar(ParseInt(value));
-    else if (n == L"numberonly") SetNumberOnly(ParseBool(value));
-    else if (n == L"prompt" || n == L"tipvalue") SetPromptText(value);
-    else if (n == L"promptcolor" || n == L"tipvaluecolor") { m_dwPromptColor = ParseColor(value); ApplyStyle(); }
-    else if (n == L"nativebkcolor") { m_dwNativeBkColor = ParseColor(value); ApplyStyle(); }
-    else if (n == L"font") SetFont(ParseInt(value));
-    else if (n == L"textcolor") SetTextColor(ParseColor(value));
-    else CLabelUI::SetAttribute(name, value);
+    if (n == L"password")
+        SetPasswordMode(ParseBool(value));
+    else if (n == L"readonly")
+        SetReadOnly(ParseBool(value));
+    else if (n == L"maxchar")
+        SetMaxChar(ParseInt(value));
+    else if (n == L"numberonly")
+        SetNumberOnly(ParseBool(value));
+    else if (n == L"prompt" || n == L"tipvalue")
+        SetPromptText(value);
+    else if (n == L"promptcolor" || n == L"tipvaluecolor") {
+        m_dwPromptColor = ParseColor(value);
+        ApplyStyle();
+    } else if (n == L"nativebkcolor") {
+        m_dwNativeBkColor = ParseColor(value);
+        ApplyStyle();
+    } else if (n == L"font")
+        SetFont(ParseInt(value));
+    else if (n == L"textcolor")
+        SetTextColor(ParseColor(value));
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
-void CEditUI::PaintText(HDC hDC)
-{
+void CEditUI::PaintText(HDC hDC) {
     // The line edit draws the text while it exists; without a window the control draws it.
     if (m_edit && m_edit->isVisible()) return;
     if (m_sText.empty()) {

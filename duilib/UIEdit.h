@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-
 namespace DuiLib {
 
 class CEditUI : public CLabelUI {

@@ -6,8 +6,7 @@
 
 namespace DuiLib {
 
-TImageDesc ParseImageDesc(std::wstring_view text)
-{
+TImageDesc ParseImageDesc(std::wstring_view text) {
     TImageDesc desc;
     size_t start = 0;
     while (start < text.size() && std::iswspace(text[start])) ++start;
@@ -20,22 +19,32 @@ TImageDesc ParseImageDesc(std::wstring_view text)
     }
     ForEachAttribute(body, [&](const std::wstring& key, const std::wstring& value) {
         std::wstring k = ToLower(key);
-        if (k == L"file" || k == L"res") desc.file = value;
-        else if (k == L"source") { desc.source = ParseRect(value); desc.hasSource = true; }
-        else if (k == L"dest") { desc.dest = ParseRect(value); desc.hasDest = true; }
-        else if (k == L"corner") desc.corner = ParseRect(value);
-        else if (k == L"mask") desc.mask = ParseColor(value);
-        else if (k == L"fade") desc.fade = std::clamp(ParseInt(value), 0, 255);
-        else if (k == L"hole") desc.hole = ParseBool(value);
-        else if (k == L"xtiled") desc.xtiled = ParseBool(value);
-        else if (k == L"ytiled") desc.ytiled = ParseBool(value);
+        if (k == L"file" || k == L"res")
+            desc.file = value;
+        else if (k == L"source") {
+            desc.source = ParseRect(value);
+            desc.hasSource = true;
+        } else if (k == L"dest") {
+            desc.dest = ParseRect(value);
+            desc.hasDest = true;
+        } else if (k == L"corner")
+            desc.corner = ParseRect(value);
+        else if (k == L"mask")
+            desc.mask = ParseColor(value);
+        else if (k == L"fade")
+            desc.fade = std::clamp(ParseInt(value), 0, 255);
+        else if (k == L"hole")
+            desc.hole = ParseBool(value);
+        else if (k == L"xtiled")
+            desc.xtiled = ParseBool(value);
+        else if (k == L"ytiled")
+            desc.ytiled = ParseBool(value);
     });
     while (!desc.file.empty() && std::iswspace(desc.file.back())) desc.file.pop_back();
     return desc;
 }
 
-std::vector<TImagePiece> NinePatchPieces(const RECT& s, const RECT& d, const RECT& c, bool hole)
-{
+std::vector<TImagePiece> NinePatchPieces(const RECT& s, const RECT& d, const RECT& c, bool hole) {
     std::vector<TImagePiece> pieces;
     if (s.IsEmpty() || d.IsEmpty()) return pieces;
     // Corners never exceed the destination: shrink them proportionally when they would overlap.
@@ -66,8 +75,7 @@ std::vector<TImagePiece> NinePatchPieces(const RECT& s, const RECT& d, const REC
     return pieces;
 }
 
-RECT ImageDestRect(const TImageDesc& desc, const RECT& control)
-{
+RECT ImageDestRect(const TImageDesc& desc, const RECT& control) {
     if (!desc.hasDest) return control;
     RECT r{control.left + desc.dest.left, control.top + desc.dest.top, control.left + desc.dest.right,
            control.top + desc.dest.bottom};

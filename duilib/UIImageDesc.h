@@ -7,13 +7,13 @@
 namespace DuiLib {
 
 struct TImageDesc {
-    std::wstring file;        // empty: no image
-    RECT source;              // empty: the whole image
-    RECT dest;                // relative to the control; empty: the whole control
-    RECT corner;              // nine-patch borders, in source pixels
-    DWORD mask = 0;           // colour drawn transparent, 0 for none
-    int fade = 255;           // opacity 0..255
-    bool hole = false;        // leave the nine-patch centre out
+    std::wstring file;  // empty: no image
+    RECT source;        // empty: the whole image
+    RECT dest;          // relative to the control; empty: the whole control
+    RECT corner;        // nine-patch borders, in source pixels
+    DWORD mask = 0;     // colour drawn transparent, 0 for none
+    int fade = 255;     // opacity 0..255
+    bool hole = false;  // leave the nine-patch centre out
     bool xtiled = false;
     bool ytiled = false;
     bool hasSource = false;

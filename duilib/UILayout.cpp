@@ -25,8 +25,7 @@ struct Axis {
 }  // namespace
 
 SIZE LayoutLinear(const std::vector<CControlUI*>& items, const RECT& area, int childPadding, SIZE scroll,
-                  bool vertical)
-{
+                  bool vertical) {
     const Axis ax{vertical};
     const SIZE available{area.Width(), area.Height()};
     const int mainAvail = ax.Main(available);
@@ -105,13 +104,11 @@ SIZE LayoutLinear(const std::vector<CControlUI*>& items, const RECT& area, int c
 
 LPCTSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
 
-LPVOID CVerticalLayoutUI::GetInterface(std::wstring_view name)
-{
+LPVOID CVerticalLayoutUI::GetInterface(std::wstring_view name) {
     return name == L"VerticalLayout" ? this : CContainerUI::GetInterface(name);
 }
 
-void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
     SIZE need = LayoutLinear(m_items, GetClientArea(), m_iChildPadding, GetScrollPos(), true);
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
@@ -121,13 +118,11 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate)
 
 LPCTSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
 
-LPVOID CHorizontalLayoutUI::GetInterface(std::wstring_view name)
-{
+LPVOID CHorizontalLayoutUI::GetInterface(std::wstring_view name) {
     return name == L"HorizontalLayout" ? this : CContainerUI::GetInterface(name);
 }
 
-void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
     SIZE need = LayoutLinear(m_items, GetClientArea(), m_iChildPadding, GetScrollPos(), false);
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
@@ -137,15 +132,13 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate)
 
 LPCTSTR CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
 
-LPVOID CTabLayoutUI::GetInterface(std::wstring_view name)
-{
+LPVOID CTabLayoutUI::GetInterface(std::wstring_view name) {
     return name == L"TabLayout" ? this : CContainerUI::GetInterface(name);
 }
 
 bool CTabLayoutUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 
-bool CTabLayoutUI::AddAt(CControlUI* control, int index)
-{
+bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
     if (!CContainerUI::AddAt(control, index)) return false;
     if (m_iCurSel < 0 && control->IsVisible()) {
         m_iCurSel = index;
@@ -156,8 +149,7 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index)
     return true;
 }
 
-bool CTabLayoutUI::Remove(CControlUI* control, bool doNotDestroy)
-{
+bool CTabLayoutUI::Remove(CControlUI* control, bool doNotDestroy) {
     int index = GetItemIndex(control);
     if (!CContainerUI::Remove(control, doNotDestroy)) return false;
     if (index == m_iCurSel) {
@@ -169,14 +161,12 @@ bool CTabLayoutUI::Remove(CControlUI* control, bool doNotDestroy)
     return true;
 }
 
-void CTabLayoutUI::RemoveAll()
-{
+void CTabLayoutUI::RemoveAll() {
     m_iCurSel = -1;
     CContainerUI::RemoveAll();
 }
 
-bool CTabLayoutUI::SelectItem(int index)
-{
+bool CTabLayoutUI::SelectItem(int index) {
     if (index < 0 || index >= GetCount()) return false;
     if (index == m_iCurSel) return true;
     int old = m_iCurSel;

@@ -6,40 +6,61 @@
 
 namespace DuiLib {
 
-bool SetListInfoAttribute(TListInfoUI& info, const CDuiString& name, const CDuiString& value)
-{
+bool SetListInfoAttribute(TListInfoUI& info, const CDuiString& name, const CDuiString& value) {
     const std::wstring& n = name;
-    if (n == L"itemfont") info.nFont = ParseInt(value);
+    if (n == L"itemfont")
+        info.nFont = ParseInt(value);
     else if (n == L"itemalign") {
         info.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
-        if (value.find(L"center") != std::wstring::npos) info.uTextStyle |= DT_CENTER;
-        else if (value.find(L"right") != std::wstring::npos) info.uTextStyle |= DT_RIGHT;
+        if (value.find(L"center") != std::wstring::npos)
+            info.uTextStyle |= DT_CENTER;
+        else if (value.find(L"right") != std::wstring::npos)
+            info.uTextStyle |= DT_RIGHT;
     } else if (n == L"itemendellipsis") {
-        if (ParseBool(value)) info.uTextStyle |= DT_END_ELLIPSIS;
-        else info.uTextStyle &= ~DT_END_ELLIPSIS;
-    } else if (n == L"itemtextpadding") info.rcTextPadding = ParseRect(value);
-    else if (n == L"itemtextcolor") info.dwTextColor = ParseColor(value);
-    else if (n == L"itembkcolor") info.dwBkColor = ParseColor(value);
-    else if (n == L"itembkimage") info.sBkImage = value;
-    else if (n == L"itemaltbk") info.bAlternateBk = ParseBool(value);
-    else if (n == L"itemselectedtextcolor") info.dwSelectedTextColor = ParseColor(value);
-    else if (n == L"itemselectedbkcolor") info.dwSelectedBkColor = ParseColor(value);
-    else if (n == L"itemselectedimage") info.sSelectedImage = value;
-    else if (n == L"itemhottextcolor") info.dwHotTextColor = ParseColor(value);
-    else if (n == L"itemhotbkcolor") info.dwHotBkColor = ParseColor(value);
-    else if (n == L"itemhotimage") info.sHotImage = value;
-    else if (n == L"itemdisabledtextcolor") info.dwDisabledTextColor = ParseColor(value);
-    else if (n == L"itemdisabledbkcolor") info.dwDisabledBkColor = ParseColor(value);
-    else if (n == L"itemdisabledimage") info.sDisabledImage = value;
-    else if (n == L"itemlinecolor") info.dwLineColor = ParseColor(value);
-    else if (n == L"itemshowhtml") info.bShowHtml = ParseBool(value);
-    else if (n == L"multiexpanding") info.bMultiExpandable = ParseBool(value);
-    else return false;
+        if (ParseBool(value))
+            info.uTextStyle |= DT_END_ELLIPSIS;
+        else
+            info.uTextStyle &= ~DT_END_ELLIPSIS;
+    } else if (n == L"itemtextpadding")
+        info.rcTextPadding = ParseRect(value);
+    else if (n == L"itemtextcolor")
+        info.dwTextColor = ParseColor(value);
+    else if (n == L"itembkcolor")
+        info.dwBkColor = ParseColor(value);
+    else if (n == L"itembkimage")
+        info.sBkImage = value;
+    else if (n == L"itemaltbk")
+        info.bAlternateBk = ParseBool(value);
+    else if (n == L"itemselectedtextcolor")
+        info.dwSelectedTextColor = ParseColor(value);
+    else if (n == L"itemselectedbkcolor")
+        info.dwSelectedBkColor = ParseColor(value);
+    else if (n == L"itemselectedimage")
+        info.sSelectedImage = value;
+    else if (n == L"itemhottextcolor")
+        info.dwHotTextColor = ParseColor(value);
+    else if (n == L"itemhotbkcolor")
+        info.dwHotBkColor = ParseColor(value);
+    else if (n == L"itemhotimage")
+        info.sHotImage = value;
+    else if (n == L"itemdisabledtextcolor")
+        info.dwDisabledTextColor = ParseColor(value);
+    else if (n == L"itemdisabledbkcolor")
+        info.dwDisabledBkColor = ParseColor(value);
+    else if (n == L"itemdisabledimage")
+        info.sDisabledImage = value;
+    else if (n == L"itemlinecolor")
+        info.dwLineColor = ParseColor(value);
+    else if (n == L"itemshowhtml")
+        info.bShowHtml = ParseBool(value);
+    else if (n == L"multiexpanding")
+        info.bMultiExpandable = ParseBool(value);
+    else
+        return false;
     return true;
 }
 
-void CListBodyUI::SetScrollPos(SIZE pos)
-{
+void CListBodyUI::SetScrollPos(SIZE pos) {
     SIZE old = GetScrollPos();
     CVerticalLayoutUI::SetScrollPos(pos);
     SIZE now = GetScrollPos();
@@ -52,14 +73,14 @@ void CListBodyUI::SetScrollPos(SIZE pos)
     }
 }
 
-void CListBodyUI::DoEvent(TEventUI& event)
-{
-    if (m_pOwner && event.Type != UIEVENT_TIMER) m_pOwner->DoEvent(event);
-    else CVerticalLayoutUI::DoEvent(event);
+void CListBodyUI::DoEvent(TEventUI& event) {
+    if (m_pOwner && event.Type != UIEVENT_TIMER)
+        m_pOwner->DoEvent(event);
+    else
+        CVerticalLayoutUI::DoEvent(event);
 }
 
-CListUI::CListUI() : m_pList(new CListBodyUI(this)), m_pHeader(new CListHeaderUI)
-{
+CListUI::CListUI() : m_pList(new CListBodyUI(this)), m_pHeader(new CListHeaderUI) {
     CContainerUI::AddAt(m_pHeader, 0);
     CContainerUI::AddAt(m_pList, 1);
     m_pList->EnableScrollBar(true, false);
@@ -67,8 +88,7 @@ CListUI::CListUI() : m_pList(new CListBodyUI(this)), m_pHeader(new CListHeaderUI
 
 LPCTSTR CListUI::GetClass() const { return L"ListUI"; }
 
-LPVOID CListUI::GetInterface(std::wstring_view name)
-{
+LPVOID CListUI::GetInterface(std::wstring_view name) {
     if (name == L"List") return this;
     if (name == L"IList") return static_cast<IListUI*>(this);
     if (name == L"IListOwner") return static_cast<IListOwnerUI*>(this);
@@ -81,8 +101,7 @@ CControlUI* CListUI::GetItemAt(int index) const { return m_pList->GetItemAt(inde
 int CListUI::GetItemIndex(CControlUI* control) const { return m_pList->GetItemIndex(control); }
 int CListUI::GetCount() const { return m_pList->GetCount(); }
 
-bool CListUI::SetItemIndex(CControlUI* control, int index)
-{
+bool CListUI::SetItemIndex(CControlUI* control, int index) {
     int old = m_pList->GetItemIndex(control);
     if (old < 0 || !m_pList->SetItemIndex(control, index)) return false;
     RenumberFrom(std::min(old, index));
@@ -91,8 +110,7 @@ bool CListUI::SetItemIndex(CControlUI* control, int index)
 
 bool CListUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 
-bool CListUI::AddAt(CControlUI* control, int index)
-{
+bool CListUI::AddAt(CControlUI* control, int index) {
     if (!control) return false;
     if (control->GetInterface(L"ListHeader")) {
         if (m_pHeader->GetCount() > 0) return false;
@@ -120,8 +138,7 @@ bool CListUI::AddAt(CControlUI* control, int index)
     return true;
 }
 
-void CListUI::RenumberFrom(int from)
-{
+void CListUI::RenumberFrom(int from) {
     int selected = -1;
     for (int i = std::max(0, from); i < GetCount(); ++i) {
         auto* item = static_cast<IListItemUI*>(m_pList->GetItemAt(i)->GetInterface(L"ListItem"));
@@ -132,19 +149,16 @@ void CListUI::RenumberFrom(int from)
     if (selected >= 0) m_iCurSel = selected;
 }
 
-bool CListUI::Remove(CControlUI* control, bool doNotDestroy)
-{
+bool CListUI::Remove(CControlUI* control, bool doNotDestroy) {
     int index = m_pList->GetItemIndex(control);
     if (index < 0) return m_pHeader->Remove(control, doNotDestroy);
     return CListUI::RemoveAt(index, doNotDestroy);
 }
 
-bool CListUI::RemoveAt(int index, bool doNotDestroy)
-{
+bool CListUI::RemoveAt(int index, bool doNotDestroy) {
     if (!m_pList->RemoveAt(index, doNotDestroy)) return false;
     for (int i = index; i < GetCount(); ++i) {
-        if (auto* item = static_cast<IListItemUI*>(m_pList->GetItemAt(i)->GetInterface(L"ListItem")))
-            item->SetIndex(i);
+        if (auto* item = static_cast<IListItemUI*>(m_pList->GetItemAt(i)->GetInterface(L"ListItem"))) item->SetIndex(i);
     }
     if (index == m_iCurSel) {
         m_iCurSel = -1;
@@ -152,20 +166,20 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy)
     } else if (index < m_iCurSel) {
         --m_iCurSel;
     }
-    if (m_iExpandedItem == index) m_iExpandedItem = -1;
-    else if (index < m_iExpandedItem) --m_iExpandedItem;
+    if (m_iExpandedItem == index)
+        m_iExpandedItem = -1;
+    else if (index < m_iExpandedItem)
+        --m_iExpandedItem;
     return true;
 }
 
-void CListUI::RemoveAll()
-{
+void CListUI::RemoveAll() {
     m_iCurSel = -1;
     m_iExpandedItem = -1;
     m_pList->RemoveAll();
 }
 
-bool CListUI::SelectItem(int index, bool takeFocus)
-{
+bool CListUI::SelectItem(int index, bool takeFocus) {
     if (index == m_iCurSel) return true;
     int old = m_iCurSel;
     if (m_iCurSel >= 0) {
@@ -190,8 +204,7 @@ bool CListUI::SelectItem(int index, bool takeFocus)
     return true;
 }
 
-bool CListUI::ExpandItem(int index, bool expand)
-{
+bool CListUI::ExpandItem(int index, bool expand) {
     if (m_iExpandedItem >= 0 && !m_ListInfo.bMultiExpandable) {
         if (CControlUI* c = GetItemAt(m_iExpandedItem))
             if (auto* item = static_cast<IListItemUI*>(c->GetInterface(L"ListItem"))) item->Expand(false);
@@ -207,8 +220,7 @@ bool CListUI::ExpandItem(int index, bool expand)
     return true;
 }
 
-void CListUI::EnsureVisible(int index)
-{
+void CListUI::EnsureVisible(int index) {
     if (m_iCurSel < 0) return;
     m_pList->EnsureVisible(GetItemAt(index));
 }
@@ -226,8 +238,7 @@ void CListUI::EnableScrollBar(bool v, bool h) { m_pList->EnableScrollBar(v, h); 
 CScrollBarUI* CListUI::GetVerticalScrollBar() const { return m_pList->GetVerticalScrollBar(); }
 CScrollBarUI* CListUI::GetHorizontalScrollBar() const { return m_pList->GetHorizontalScrollBar(); }
 
-void CListUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CListUI::SetPos(RECT rc, bool needInvalidate) {
     CVerticalLayoutUI::SetPos(rc, needInvalidate);
     if (!m_pHeader) return;
     if (!m_pHeader->IsVisible()) {
@@ -240,8 +251,7 @@ void CListUI::SetPos(RECT rc, bool needInvalidate)
     UpdateColumns();
 }
 
-void CListUI::UpdateColumns()
-{
+void CListUI::UpdateColumns() {
     m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
     for (int i = 0; i < m_ListInfo.nColumns; ++i) {
         CControlUI* item = m_pHeader->GetItemAt(i);
@@ -250,46 +260,62 @@ void CListUI::UpdateColumns()
     }
 }
 
-void CListUI::DoEvent(TEventUI& event)
-{
+void CListUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST &&
         event.Type != UIEVENT_KEYDOWN) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CVerticalLayoutUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CVerticalLayoutUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        Invalidate();
-        return;
-    case UIEVENT_KEYDOWN:
-        switch (event.chKey) {
-        case VK_UP: SelectItem(m_pList->FindSelectable(m_iCurSel - 1, false), true); return;
-        case VK_DOWN: SelectItem(m_pList->FindSelectable(m_iCurSel + 1, true), true); return;
-        case VK_HOME: SelectItem(m_pList->FindSelectable(0, false), true); return;
-        case VK_END: SelectItem(m_pList->FindSelectable(GetCount() - 1, true), true); return;
-        case VK_PRIOR: PageUp(); return;
-        case VK_NEXT: PageDown(); return;
-        case VK_RETURN:
-            if (CControlUI* row = GetItemAt(m_iCurSel)) row->Activate();
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS:
+            m_bFocused = event.Type == UIEVENT_SETFOCUS;
+            Invalidate();
             return;
-        default: break;
-        }
-        break;
-    case UIEVENT_SCROLLWHEEL:
-        if (m_bScrollSelect) {
-            if (event.wParam == SB_LINEUP) SelectItem(m_pList->FindSelectable(m_iCurSel - 1, false), true);
-            else SelectItem(m_pList->FindSelectable(m_iCurSel + 1, true), true);
-        } else if (event.wParam == SB_LINEUP) {
-            LineUp();
-        } else {
-            LineDown();
-        }
-        return;
-    default:
-        break;
+        case UIEVENT_KEYDOWN:
+            switch (event.chKey) {
+                case VK_UP:
+                    SelectItem(m_pList->FindSelectable(m_iCurSel - 1, false), true);
+                    return;
+                case VK_DOWN:
+                    SelectItem(m_pList->FindSelectable(m_iCurSel + 1, true), true);
+                    return;
+                case VK_HOME:
+                    SelectItem(m_pList->FindSelectable(0, false), true);
+                    return;
+                case VK_END:
+                    SelectItem(m_pList->FindSelectable(GetCount() - 1, true), true);
+                    return;
+                case VK_PRIOR:
+                    PageUp();
+                    return;
+                case VK_NEXT:
+                    PageDown();
+                    return;
+                case VK_RETURN:
+                    if (CControlUI* row = GetItemAt(m_iCurSel)) row->Activate();
+                    return;
+                default:
+                    break;
+            }
+            break;
+        case UIEVENT_SCROLLWHEEL:
+            if (m_bScrollSelect) {
+                if (event.wParam == SB_LINEUP)
+                    SelectItem(m_pList->FindSelectable(m_iCurSel - 1, false), true);
+                else
+                    SelectItem(m_pList->FindSelectable(m_iCurSel + 1, true), true);
+            } else if (event.wParam == SB_LINEUP) {
+                LineUp();
+            } else {
+                LineDown();
+            }
+            return;
+        default:
+            break;
     }
     if (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_BUTTONUP || event.Type == UIEVENT_MOUSEMOVE) {
         // Presses on the list's own empty area: nothing to do.
@@ -298,17 +324,24 @@ void CListUI::DoEvent(TEventUI& event)
     CVerticalLayoutUI::DoEvent(event);
 }
 
-void CListUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
+void CListUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
     const std::wstring& n = name;
-    if (n == L"header") m_pHeader->SetVisible(value != L"hidden");
-    else if (n == L"headerbkimage") m_pHeader->SetBkImage(value);
-    else if (n == L"scrollselect") m_bScrollSelect = ParseBool(value);
-    else if (n == L"vscrollbar") m_pList->EnableScrollBar(ParseBool(value), m_pList->GetHorizontalScrollBar() != nullptr);
-    else if (n == L"hscrollbar") m_pList->EnableScrollBar(m_pList->GetVerticalScrollBar() != nullptr, ParseBool(value));
-    else if (n == L"childpadding") m_pList->SetChildPadding(ParseInt(value));
-    else if (SetListInfoAttribute(m_ListInfo, name, value)) Invalidate();
-    else CVerticalLayoutUI::SetAttribute(name, value);
+    if (n == L"header")
+        m_pHeader->SetVisible(value != L"hidden");
+    else if (n == L"headerbkimage")
+        m_pHeader->SetBkImage(value);
+    else if (n == L"scrollselect")
+        m_bScrollSelect = ParseBool(value);
+    else if (n == L"vscrollbar")
+        m_pList->EnableScrollBar(ParseBool(value), m_pList->GetHorizontalScrollBar() != nullptr);
+    else if (n == L"hscrollbar")
+        m_pList->EnableScrollBar(m_pList->GetVerticalScrollBar() != nullptr, ParseBool(value));
+    else if (n == L"childpadding")
+        m_pList->SetChildPadding(ParseInt(value));
+    else if (SetListInfoAttribute(m_ListInfo, name, value))
+        Invalidate();
+    else
+        CVerticalLayoutUI::SetAttribute(name, value);
 }
 
 }  // namespace DuiLib

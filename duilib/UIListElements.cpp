@@ -11,22 +11,28 @@ namespace {
 // Row background: disabled > selected > hot > normal colour, then the matching state image,
 // else the row's own image or the list's row image, then the separator line.
 void DrawRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index, bool selected, UINT state,
-                       const CDuiString& ownImage)
-{
+                       const CDuiString& ownImage) {
     if (!owner) return;
     TListInfoUI* info = owner->GetListInfo();
     CPaintManagerUI* manager = row->GetManager();
     const RECT& rc = row->GetPos();
     DWORD color = 0;
-    if (!row->IsEnabled()) color = info->dwDisabledBkColor;
-    else if (selected) color = info->dwSelectedBkColor;
-    else if (state & UISTATE_HOT) color = info->dwHotBkColor;
-    else if (!info->bAlternateBk || index % 2 == 0) color = info->dwBkColor;
+    if (!row->IsEnabled())
+        color = info->dwDisabledBkColor;
+    else if (selected)
+        color = info->dwSelectedBkColor;
+    else if (state & UISTATE_HOT)
+        color = info->dwHotBkColor;
+    else if (!info->bAlternateBk || index % 2 == 0)
+        color = info->dwBkColor;
     CRenderEngine::DrawColor(hDC, rc, color);
     bool drawn = false;
-    if (!row->IsEnabled()) drawn = CRenderEngine::DrawImageString(hDC, manager, rc, rc, info->sDisabledImage);
-    else if (selected) drawn = CRenderEngine::DrawImageString(hDC, manager, rc, rc, info->sSelectedImage);
-    else if (state & UISTATE_HOT) drawn = CRenderEngine::DrawImageString(hDC, manager, rc, rc, info->sHotImage);
+    if (!row->IsEnabled())
+        drawn = CRenderEngine::DrawImageString(hDC, manager, rc, rc, info->sDisabledImage);
+    else if (selected)
+        drawn = CRenderEngine::DrawImageString(hDC, manager, rc, rc, info->sSelectedImage);
+    else if (state & UISTATE_HOT)
+        drawn = CRenderEngine::DrawImageString(hDC, manager, rc, rc, info->sHotImage);
     if (!drawn) {
         if (!ownImage.empty()) {
             if (!info->bAlternateBk || index % 2 == 0) CRenderEngine::DrawImageString(hDC, manager, rc, rc, ownImage);
@@ -41,8 +47,7 @@ void DrawRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index,
 }
 
 // Selection change of a row: the owner's selection follows, the row repaints.
-bool SelectRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select)
-{
+bool SelectRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select) {
     if (!row->IsEnabled()) return false;
     if (select == selected) return true;
     selected = select;
@@ -52,49 +57,47 @@ bool SelectRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, 
 }
 
 // Shared mouse and key handling of rows; returns true when the event was used.
-bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI& event, bool& selected, int index)
-{
+bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI& event, bool& selected, int index) {
     CPaintManagerUI* manager = row->GetManager();
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-        if (row->IsEnabled()) {
-            if (manager) manager->SendNotify(row, DUI_MSGTYPE_ITEMCLICK, event.wParam, event.lParam);
-            SelectRow(row, owner, index, selected, true);
-            row->Invalidate();
-        }
-        return true;
-    case UIEVENT_DBLCLICK:
-        if (row->IsEnabled()) row->Activate();
-        return true;
-    case UIEVENT_KEYDOWN:
-        if (row->IsEnabled() && event.chKey == VK_RETURN) {
-            row->Activate();
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_RBUTTONDOWN:
+            if (row->IsEnabled()) {
+                if (manager) manager->SendNotify(row, DUI_MSGTYPE_ITEMCLICK, event.wParam, event.lParam);
+                SelectRow(row, owner, index, selected, true);
+                row->Invalidate();
+            }
             return true;
-        }
-        return false;
-    case UIEVENT_MOUSEENTER:
-        if (row->IsEnabled()) {
-            state |= UISTATE_HOT;
-            row->Invalidate();
-        }
-        return true;
-    case UIEVENT_MOUSELEAVE:
-        if (state & UISTATE_HOT) {
-            state &= ~UISTATE_HOT;
-            row->Invalidate();
-        }
-        return true;
-    case UIEVENT_BUTTONUP:
-    case UIEVENT_MOUSEMOVE:
-        return true;
-    default:
-        return false;
+        case UIEVENT_DBLCLICK:
+            if (row->IsEnabled()) row->Activate();
+            return true;
+        case UIEVENT_KEYDOWN:
+            if (row->IsEnabled() && event.chKey == VK_RETURN) {
+                row->Activate();
+                return true;
+            }
+            return false;
+        case UIEVENT_MOUSEENTER:
+            if (row->IsEnabled()) {
+                state |= UISTATE_HOT;
+                row->Invalidate();
+            }
+            return true;
+        case UIEVENT_MOUSELEAVE:
+            if (state & UISTATE_HOT) {
+                state &= ~UISTATE_HOT;
+                row->Invalidate();
+            }
+            return true;
+        case UIEVENT_BUTTONUP:
+        case UIEVENT_MOUSEMOVE:
+            return true;
+        default:
+            return false;
     }
 }
 
-void AttachOwner(CControlUI* owner, IListOwnerUI*& slot)
-{
+void AttachOwner(CControlUI* owner, IListOwnerUI*& slot) {
     slot = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(L"IListOwner")) : nullptr;
 }
 
@@ -102,8 +105,7 @@ void AttachOwner(CControlUI* owner, IListOwnerUI*& slot)
 
 LPCTSTR CListElementUI::GetClass() const { return L"ListElementUI"; }
 
-LPVOID CListElementUI::GetInterface(std::wstring_view name)
-{
+LPVOID CListElementUI::GetInterface(std::wstring_view name) {
     if (name == L"ListItem") return static_cast<IListItemUI*>(this);
     if (name == L"ListElement") return this;
     return CControlUI::GetInterface(name);
@@ -115,15 +117,13 @@ void CListElementUI::SetOwner(CControlUI* owner) { AttachOwner(owner, m_pOwner);
 
 bool CListElementUI::Select(bool select) { return SelectRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
 
-bool CListElementUI::Activate()
-{
+bool CListElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
     return true;
 }
 
-void CListElementUI::SetVisible(bool visible)
-{
+void CListElementUI::SetVisible(bool visible) {
     CControlUI::SetVisible(visible);
     if (!IsVisible() && m_bSelected) {
         m_bSelected = false;
@@ -131,44 +131,44 @@ void CListElementUI::SetVisible(bool visible)
     }
 }
 
-void CListElementUI::SetEnabled(bool enable)
-{
+void CListElementUI::SetEnabled(bool enable) {
     CControlUI::SetEnabled(enable);
     if (!IsEnabled()) m_uButtonState = 0;
 }
 
-void CListElementUI::DoEvent(TEventUI& event)
-{
+void CListElementUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pOwner) m_pOwner->DoEvent(event);
-        else CControlUI::DoEvent(event);
+        if (m_pOwner)
+            m_pOwner->DoEvent(event);
+        else
+            CControlUI::DoEvent(event);
         return;
     }
     if (HandleRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CControlUI::DoEvent(event);
+    if (m_pOwner)
+        m_pOwner->DoEvent(event);
+    else
+        CControlUI::DoEvent(event);
 }
 
-void CListElementUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
-    if (name == L"selected") Select();
-    else CControlUI::SetAttribute(name, value);
+void CListElementUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
+    if (name == L"selected")
+        Select();
+    else
+        CControlUI::SetAttribute(name, value);
 }
 
-void CListElementUI::DrawItemBk(HDC hDC, const RECT&)
-{
+void CListElementUI::DrawItemBk(HDC hDC, const RECT&) {
     DrawRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
 }
 
 LPCTSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
 
-LPVOID CListLabelElementUI::GetInterface(std::wstring_view name)
-{
+LPVOID CListLabelElementUI::GetInterface(std::wstring_view name) {
     return name == L"ListLabelElement" ? this : CListElementUI::GetInterface(name);
 }
 
-SIZE CListLabelElementUI::EstimateSize(SIZE available)
-{
+SIZE CListLabelElementUI::EstimateSize(SIZE available) {
     if (m_cxyFixed.cy > 0 || !m_pOwner) return m_cxyFixed;
     TListInfoUI* info = m_pOwner->GetListInfo();
     SIZE text = CRenderEngine::GetTextSize(m_pManager, m_sText.empty() ? CDuiString(L"Ag") : m_sText, info->nFont,
@@ -177,22 +177,23 @@ SIZE CListLabelElementUI::EstimateSize(SIZE available)
     return {m_cxyFixed.cx, text.cy + info->rcTextPadding.top + info->rcTextPadding.bottom + 8};
 }
 
-void CListLabelElementUI::DoPaint(HDC hDC, const RECT& rcPaint)
-{
+void CListLabelElementUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (!IntersectRect(&m_rcPaint, rcPaint, m_rcItem)) return;
     DrawItemBk(hDC, m_rcItem);
     DrawItemText(hDC, m_rcItem);
     PaintBorder(hDC);
 }
 
-void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem)
-{
+void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem) {
     if (!m_pOwner) return;
     TListInfoUI* info = m_pOwner->GetListInfo();
     DWORD color = info->dwTextColor;
-    if (!IsEnabled()) color = info->dwDisabledTextColor;
-    else if (m_bSelected) color = info->dwSelectedTextColor;
-    else if (m_uButtonState & UISTATE_HOT) color = info->dwHotTextColor;
+    if (!IsEnabled())
+        color = info->dwDisabledTextColor;
+    else if (m_bSelected)
+        color = info->dwSelectedTextColor;
+    else if (m_uButtonState & UISTATE_HOT)
+        color = info->dwHotTextColor;
     CControlUI* listControl = m_pParent ? m_pParent->GetParent() : nullptr;
     auto* list = listControl ? static_cast<IListUI*>(listControl->GetInterface(L"IList")) : nullptr;
     IListCallbackUI* callback = list ? list->GetTextCallback() : nullptr;
@@ -201,8 +202,10 @@ void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem)
         rc.right -= info->rcTextPadding.right;
         rc.top += info->rcTextPadding.top;
         rc.bottom -= info->rcTextPadding.bottom;
-        if (info->bShowHtml) CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, color, info->nFont, info->uTextStyle);
-        else CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, info->nFont, info->uTextStyle);
+        if (info->bShowHtml)
+            CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, color, info->nFont, info->uTextStyle);
+        else
+            CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, info->nFont, info->uTextStyle);
     };
     if (callback && info->nColumns > 0) {
         for (int i = 0; i < info->nColumns; ++i) {
@@ -216,8 +219,7 @@ void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem)
 
 LPCTSTR CListContainerElementUI::GetClass() const { return L"ListContainerElementUI"; }
 
-LPVOID CListContainerElementUI::GetInterface(std::wstring_view name)
-{
+LPVOID CListContainerElementUI::GetInterface(std::wstring_view name) {
     if (name == L"ListItem") return static_cast<IListItemUI*>(this);
     if (name == L"ListContainerElement") return this;
     return CHorizontalLayoutUI::GetInterface(name);
@@ -227,20 +229,15 @@ UINT CListContainerElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN
 
 void CListContainerElementUI::SetOwner(CControlUI* owner) { AttachOwner(owner, m_pOwner); }
 
-bool CListContainerElementUI::Select(bool select)
-{
-    return SelectRow(this, m_pOwner, m_iIndex, m_bSelected, select);
-}
+bool CListContainerElementUI::Select(bool select) { return SelectRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
 
-bool CListContainerElementUI::Activate()
-{
+bool CListContainerElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
     return true;
 }
 
-void CListContainerElementUI::SetVisible(bool visible)
-{
+void CListContainerElementUI::SetVisible(bool visible) {
     CHorizontalLayoutUI::SetVisible(visible);
     if (!IsVisible() && m_bSelected) {
         m_bSelected = false;
@@ -248,17 +245,17 @@ void CListContainerElementUI::SetVisible(bool visible)
     }
 }
 
-void CListContainerElementUI::SetEnabled(bool enable)
-{
+void CListContainerElementUI::SetEnabled(bool enable) {
     CHorizontalLayoutUI::SetEnabled(enable);
     if (!IsEnabled()) m_uButtonState = 0;
 }
 
-void CListContainerElementUI::DoEvent(TEventUI& event)
-{
+void CListContainerElementUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pOwner) m_pOwner->DoEvent(event);
-        else CHorizontalLayoutUI::DoEvent(event);
+        if (m_pOwner)
+            m_pOwner->DoEvent(event);
+        else
+            CHorizontalLayoutUI::DoEvent(event);
         return;
     }
     if (event.Type == UIEVENT_TIMER || event.Type == UIEVENT_CONTEXTMENU) {
@@ -266,18 +263,20 @@ void CListContainerElementUI::DoEvent(TEventUI& event)
         return;
     }
     if (HandleRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CHorizontalLayoutUI::DoEvent(event);
+    if (m_pOwner)
+        m_pOwner->DoEvent(event);
+    else
+        CHorizontalLayoutUI::DoEvent(event);
 }
 
-void CListContainerElementUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
-    if (name == L"selected") Select();
-    else CHorizontalLayoutUI::SetAttribute(name, value);
+void CListContainerElementUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
+    if (name == L"selected")
+        Select();
+    else
+        CHorizontalLayoutUI::SetAttribute(name, value);
 }
 
-void CListContainerElementUI::PaintBkColor(HDC hDC)
-{
+void CListContainerElementUI::PaintBkColor(HDC hDC) {
     if (!m_pOwner) {
         CHorizontalLayoutUI::PaintBkColor(hDC);
         return;

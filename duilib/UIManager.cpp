@@ -15,21 +15,18 @@ namespace DuiLib {
 
 namespace {
 
-CDuiString& ResourcePath()
-{
+CDuiString& ResourcePath() {
     static CDuiString path;
     return path;
 }
 
 // Decoded images are shared by every window: the same skin file is read once per process.
-std::map<std::wstring, TImageInfo>& ImageCache()
-{
+std::map<std::wstring, TImageInfo>& ImageCache() {
     static std::map<std::wstring, TImageInfo> cache;
     return cache;
 }
 
-TImageInfo LoadImageFile(const QString& path, DWORD mask)
-{
+TImageInfo LoadImageFile(const QString& path, DWORD mask) {
     TImageInfo info;
     auto image = std::make_shared<QImage>();
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
@@ -59,8 +56,7 @@ TImageInfo LoadImageFile(const QString& path, DWORD mask)
     return info;
 }
 
-CControlUI* MatchName(CControlUI* control, LPVOID data)
-{
+CControlUI* MatchName(CControlUI* control, LPVOID data) {
     return control->GetName() == *static_cast<const CDuiString*>(data) ? control : nullptr;
 }
 
@@ -71,8 +67,7 @@ struct ClassQuery {
     int index;
 };
 
-CControlUI* MatchClass(CControlUI* control, LPVOID data)
-{
+CControlUI* MatchClass(CControlUI* control, LPVOID data) {
     auto* q = static_cast<ClassQuery*>(data);
     if (*q->className != control->GetClass()) return nullptr;
     return q->index-- == 0 ? control : nullptr;
@@ -86,16 +81,14 @@ struct CPaintManagerUI::Timer {
     QTimer timer;
 };
 
-CPaintManagerUI::CPaintManagerUI() : m_context(std::make_unique<QObject>())
-{
+CPaintManagerUI::CPaintManagerUI() : m_context(std::make_unique<QObject>()) {
     m_defaultFont.face = L"Noto Sans CJK SC";
     m_defaultFont.size = 13;
     m_defaultFont.font = QFont(QStringLiteral("Noto Sans CJK SC"));
     m_defaultFont.font.setPixelSize(13);
 }
 
-CPaintManagerUI::~CPaintManagerUI()
-{
+CPaintManagerUI::~CPaintManagerUI() {
     m_timers.clear();
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
@@ -103,8 +96,7 @@ CPaintManagerUI::~CPaintManagerUI()
     delete root;
 }
 
-void CPaintManagerUI::SetResourcePath(const CDuiString& path)
-{
+void CPaintManagerUI::SetResourcePath(const CDuiString& path) {
     CDuiString p = path;
     if (!p.empty() && p.back() != L'/') p += L'/';
     ResourcePath() = p;
@@ -112,14 +104,12 @@ void CPaintManagerUI::SetResourcePath(const CDuiString& path)
 
 const CDuiString& CPaintManagerUI::GetResourcePath() { return ResourcePath(); }
 
-void CPaintManagerUI::SetSkinFolder(const CDuiString& folder)
-{
+void CPaintManagerUI::SetSkinFolder(const CDuiString& folder) {
     m_sSkinFolder = folder;
     if (!m_sSkinFolder.empty() && m_sSkinFolder.back() != L'/') m_sSkinFolder += L'/';
 }
 
-CDuiString CPaintManagerUI::FindSkinFile(const CDuiString& name) const
-{
+CDuiString CPaintManagerUI::FindSkinFile(const CDuiString& name) const {
     if (name.empty()) return {};
     if (name.front() == L'/') return name;
     CDuiString inFolder = GetResourcePath() + m_sSkinFolder + name;
@@ -129,8 +119,7 @@ CDuiString CPaintManagerUI::FindSkinFile(const CDuiString& name) const
 
 void CPaintManagerUI::Init(HWND hWnd) { m_hWnd = hWnd; }
 
-bool CPaintManagerUI::AttachDialog(CControlUI* root)
-{
+bool CPaintManagerUI::AttachDialog(CControlUI* root) {
     if (m_pRoot && m_pRoot != root) {
         SetFocus(nullptr);
         delete m_pRoot;
@@ -141,15 +130,13 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root)
     return InitControls(root);
 }
 
-bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent)
-{
+bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
     if (!control) return false;
     control->SetManager(this, parent ? parent : control->GetParent(), true);
     return true;
 }
 
-void CPaintManagerUI::ReapObjects(CControlUI* control)
-{
+void CPaintManagerUI::ReapObjects(CControlUI* control) {
     // The control and everything inside it are going away: drop every reference to them.
     auto inside = [control](CControlUI* c) {
         for (; c; c = c->GetParent())
@@ -167,46 +154,39 @@ void CPaintManagerUI::ReapObjects(CControlUI* control)
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const { return FindSubControlByPoint(m_pRoot, pt); }
 
-CControlUI* CPaintManagerUI::FindControl(const CDuiString& name) const
-{
-    return FindSubControlByName(m_pRoot, name);
-}
+CControlUI* CPaintManagerUI::FindControl(const CDuiString& name) const { return FindSubControlByName(m_pRoot, name); }
 
-CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt) const
-{
+CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* parent, POINT pt) const {
     if (!parent) return nullptr;
     return parent->FindControl(MatchAny, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
 }
 
-CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const CDuiString& name) const
-{
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const CDuiString& name) const {
     if (!parent || name.empty()) return nullptr;
     return parent->FindControl(MatchName, const_cast<CDuiString*>(&name), UIFIND_ALL);
 }
 
-CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, const CDuiString& className, int index) const
-{
+CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, const CDuiString& className, int index) const {
     if (!parent) return nullptr;
     ClassQuery q{&className, index};
     return parent->FindControl(MatchClass, &q, UIFIND_ALL);
 }
 
-void CPaintManagerUI::AddNotifier(INotifyUI* notifier)
-{
+void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
     if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) == m_notifiers.end())
         m_notifiers.push_back(notifier);
 }
 
 void CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { std::erase(m_notifiers, notifier); }
 
-void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async)
-{
+void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
     msg.ptMouse = m_ptLastMouse;
     msg.dwTimestamp = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
     if (async) {
         m_asyncNotifies.push_back(msg);
         if (m_asyncNotifies.size() == 1)
-            QMetaObject::invokeMethod(m_context.get(), [this] { DeliverAsyncNotifies(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context.get(), [this] { DeliverAsyncNotifies(); }, Qt::QueuedConnection);
         return;
     }
     // A listener may add or remove listeners while being told.
@@ -216,8 +196,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async)
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* control, const CDuiString& type, WPARAM wParam, LPARAM lParam,
-                                 bool async)
-{
+                                 bool async) {
     TNotifyUI msg;
     msg.pSender = control;
     msg.sType = type;
@@ -226,8 +205,7 @@ void CPaintManagerUI::SendNotify(CControlUI* control, const CDuiString& type, WP
     SendNotify(msg, async);
 }
 
-void CPaintManagerUI::DeliverAsyncNotifies()
-{
+void CPaintManagerUI::DeliverAsyncNotifies() {
     while (!m_asyncNotifies.empty()) {
         TNotifyUI msg = m_asyncNotifies.front();
         m_asyncNotifies.erase(m_asyncNotifies.begin());
@@ -235,15 +213,13 @@ void CPaintManagerUI::DeliverAsyncNotifies()
     }
 }
 
-void CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter)
-{
+void CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
     if (std::find(m_filters.begin(), m_filters.end(), filter) == m_filters.end()) m_filters.push_back(filter);
 }
 
 void CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) { std::erase(m_filters, filter); }
 
-bool CPaintManagerUI::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
+bool CPaintManagerUI::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     auto filters = m_filters;
     for (auto* f : filters) {
         bool handled = false;
@@ -253,8 +229,7 @@ bool CPaintManagerUI::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     return false;
 }
 
-void CPaintManagerUI::SetFocus(CControlUI* control)
-{
+void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control == m_pFocus) return;
     if (control && (!control->IsVisible() || !control->IsEnabled())) return;
     CControlUI* old = m_pFocus;
@@ -276,16 +251,14 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
 }
 
 namespace {
-CControlUI* CollectTabStop(CControlUI* control, LPVOID data)
-{
+CControlUI* CollectTabStop(CControlUI* control, LPVOID data) {
     if ((control->GetControlFlags() & UIFLAG_TABSTOP) && control->IsKeyboardEnabled())
         static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
     return nullptr;
 }
 }  // namespace
 
-bool CPaintManagerUI::SetNextTabControl(bool forward)
-{
+bool CPaintManagerUI::SetNextTabControl(bool forward) {
     if (!m_pRoot) return false;
     std::vector<CControlUI*> stops;
     m_pRoot->FindControl(CollectTabStop, &stops, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
@@ -297,8 +270,7 @@ bool CPaintManagerUI::SetNextTabControl(bool forward)
     return true;
 }
 
-bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs)
-{
+bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
     if (!control) return false;
     KillTimer(control, id);
     auto t = std::make_unique<Timer>();
@@ -319,23 +291,20 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs)
     return true;
 }
 
-bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id)
-{
+bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id) {
     auto before = m_timers.size();
     std::erase_if(m_timers, [&](const auto& t) { return t->control == control && t->id == id; });
     return m_timers.size() != before;
 }
 
-void CPaintManagerUI::KillTimer(CControlUI* control)
-{
+void CPaintManagerUI::KillTimer(CControlUI* control) {
     std::erase_if(m_timers, [&](const auto& t) { return t->control == control; });
 }
 
 void CPaintManagerUI::RemoveAllTimers() { m_timers.clear(); }
 
 namespace {
-QFont MakeFont(const CDuiString& face, int size, bool bold, bool underline, bool italic)
-{
+QFont MakeFont(const CDuiString& face, int size, bool bold, bool underline, bool italic) {
     QFont font(QString::fromStdWString(face));
     // Chinese text must use Simplified glyphs even when the skin names another face.
     font.setFamilies({QString::fromStdWString(face), QStringLiteral("Noto Sans CJK SC")});
@@ -348,8 +317,7 @@ QFont MakeFont(const CDuiString& face, int size, bool bold, bool underline, bool
 }
 }  // namespace
 
-int CPaintManagerUI::AddFont(int id, const CDuiString& face, int size, bool bold, bool underline, bool italic)
-{
+int CPaintManagerUI::AddFont(int id, const CDuiString& face, int size, bool bold, bool underline, bool italic) {
     TFontInfo info;
     info.face = face.empty() ? m_defaultFont.face : std::wstring(face);
     info.size = size;
@@ -363,8 +331,7 @@ int CPaintManagerUI::AddFont(int id, const CDuiString& face, int size, bool bold
     return index;
 }
 
-void CPaintManagerUI::SetDefaultFont(const CDuiString& face, int size, bool bold, bool underline, bool italic)
-{
+void CPaintManagerUI::SetDefaultFont(const CDuiString& face, int size, bool bold, bool underline, bool italic) {
     m_defaultFont.face = face.empty() ? m_defaultFont.face : std::wstring(face);
     m_defaultFont.size = size;
     m_defaultFont.bold = bold;
@@ -373,8 +340,7 @@ void CPaintManagerUI::SetDefaultFont(const CDuiString& face, int size, bool bold
     m_defaultFont.font = MakeFont(m_defaultFont.face, size, bold, underline, italic);
 }
 
-const TFontInfo* CPaintManagerUI::GetFontInfo(int index) const
-{
+const TFontInfo* CPaintManagerUI::GetFontInfo(int index) const {
     auto it = m_fontIds.find(index);
     if (index < 0 || it == m_fontIds.end()) return &m_defaultFont;
     return &m_fonts[it->second];
@@ -382,19 +348,16 @@ const TFontInfo* CPaintManagerUI::GetFontInfo(int index) const
 
 const QFont& CPaintManagerUI::GetFont(int index) const { return GetFontInfo(index)->font; }
 
-void CPaintManagerUI::AddDefaultAttributeList(const CDuiString& controlClass, const CDuiString& list)
-{
+void CPaintManagerUI::AddDefaultAttributeList(const CDuiString& controlClass, const CDuiString& list) {
     m_defaultAttributes[ToLower(controlClass)] = list;
 }
 
-CDuiString CPaintManagerUI::GetDefaultAttributeList(const CDuiString& controlClass) const
-{
+CDuiString CPaintManagerUI::GetDefaultAttributeList(const CDuiString& controlClass) const {
     auto it = m_defaultAttributes.find(ToLower(controlClass));
     return it == m_defaultAttributes.end() ? CDuiString() : CDuiString(it->second);
 }
 
-bool CPaintManagerUI::IsCaptionPoint(POINT pt) const
-{
+bool CPaintManagerUI::IsCaptionPoint(POINT pt) const {
     SIZE client = GetClientSize();
     RECT band{m_rcCaption.left, m_rcCaption.top, client.cx - m_rcCaption.right, m_rcCaption.bottom};
     if (!band.Contains(pt)) return false;
@@ -406,8 +369,7 @@ bool CPaintManagerUI::IsCaptionPoint(POINT pt) const
            !under->GetInterface(L"Edit");
 }
 
-const TImageInfo* CPaintManagerUI::GetImage(const CDuiString& file, DWORD mask)
-{
+const TImageInfo* CPaintManagerUI::GetImage(const CDuiString& file, DWORD mask) {
     CDuiString path = FindSkinFile(file);
     std::wstring key = path + L"|" + std::to_wstring(mask);
     auto& cache = ImageCache();
@@ -416,30 +378,25 @@ const TImageInfo* CPaintManagerUI::GetImage(const CDuiString& file, DWORD mask)
     return it->second.image ? &it->second : nullptr;
 }
 
-SIZE CPaintManagerUI::GetClientSize() const
-{
+SIZE CPaintManagerUI::GetClientSize() const {
     if (m_hWnd) return {m_hWnd->width(), m_hWnd->height()};
     return m_szClient;
 }
 
-void CPaintManagerUI::SetClientSize(SIZE size)
-{
+void CPaintManagerUI::SetClientSize(SIZE size) {
     m_szClient = size;
     m_bUpdateNeeded = true;
 }
 
-void CPaintManagerUI::Invalidate()
-{
+void CPaintManagerUI::Invalidate() {
     if (m_hWnd) m_hWnd->update();
 }
 
-void CPaintManagerUI::Invalidate(const RECT& rc)
-{
+void CPaintManagerUI::Invalidate(const RECT& rc) {
     if (m_hWnd && !rc.IsEmpty()) m_hWnd->update(QRect(rc.left, rc.top, rc.Width(), rc.Height()));
 }
 
-void CPaintManagerUI::UpdateLayout()
-{
+void CPaintManagerUI::UpdateLayout() {
     if (!m_pRoot) return;
     SIZE client = GetClientSize();
     RECT rc{0, 0, client.cx, client.cy};
@@ -450,14 +407,12 @@ void CPaintManagerUI::UpdateLayout()
     }
 }
 
-void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint)
-{
+void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint) {
     UpdateLayout();
     if (m_pRoot) m_pRoot->DoPaint(hDC, rcPaint);
 }
 
-void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM keyState, WPARAM wParam)
-{
+void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM keyState, WPARAM wParam) {
     if (!control) return;
     TEventUI ev;
     ev.Type = type;
@@ -470,13 +425,11 @@ void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM 
     control->Event(ev);
 }
 
-void CPaintManagerUI::SetCursorShape(int shape)
-{
+void CPaintManagerUI::SetCursorShape(int shape) {
     if (m_hWnd) m_hWnd->setCursor(static_cast<Qt::CursorShape>(shape));
 }
 
-void CPaintManagerUI::UpdateHover(POINT pt, WPARAM keyState)
-{
+void CPaintManagerUI::UpdateHover(POINT pt, WPARAM keyState) {
     CControlUI* now = FindControl(pt);
     if (now == m_pEventHover) return;
     CControlUI* old = m_pEventHover;
@@ -491,8 +444,7 @@ void CPaintManagerUI::UpdateHover(POINT pt, WPARAM keyState)
     SendEvent(now, UIEVENT_SETCURSOR, pt, keyState);
 }
 
-void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM keyState)
-{
+void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM keyState) {
     UpdateLayout();
     m_ptLastMouse = pt;
     UpdateHover(pt, keyState);
@@ -500,16 +452,14 @@ void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM keyState)
     SendEvent(target, UIEVENT_MOUSEMOVE, pt, keyState);
 }
 
-void CPaintManagerUI::OnMouseLeave()
-{
+void CPaintManagerUI::OnMouseLeave() {
     if (m_pEventClick) return;
     CControlUI* old = m_pEventHover;
     m_pEventHover = nullptr;
     SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMouse, 0);
 }
 
-void CPaintManagerUI::OnButtonDown(POINT pt, WPARAM keyState, bool right)
-{
+void CPaintManagerUI::OnButtonDown(POINT pt, WPARAM keyState, bool right) {
     UpdateLayout();
     m_ptLastMouse = pt;
     UpdateHover(pt, keyState);
@@ -521,8 +471,7 @@ void CPaintManagerUI::OnButtonDown(POINT pt, WPARAM keyState, bool right)
     SendEvent(control, right ? UIEVENT_RBUTTONDOWN : UIEVENT_BUTTONDOWN, pt, keyState);
 }
 
-void CPaintManagerUI::OnButtonUp(POINT pt, WPARAM keyState, bool right)
-{
+void CPaintManagerUI::OnButtonUp(POINT pt, WPARAM keyState, bool right) {
     m_ptLastMouse = pt;
     CControlUI* control = m_pCapture ? m_pCapture : m_pEventClick;
     m_pEventClick = nullptr;
@@ -534,8 +483,7 @@ void CPaintManagerUI::OnButtonUp(POINT pt, WPARAM keyState, bool right)
     }
 }
 
-void CPaintManagerUI::OnDoubleClick(POINT pt, WPARAM keyState)
-{
+void CPaintManagerUI::OnDoubleClick(POINT pt, WPARAM keyState) {
     UpdateLayout();
     m_ptLastMouse = pt;
     CControlUI* control = FindControl(pt);
@@ -544,8 +492,7 @@ void CPaintManagerUI::OnDoubleClick(POINT pt, WPARAM keyState)
     SendEvent(control, UIEVENT_DBLCLICK, pt, keyState);
 }
 
-void CPaintManagerUI::OnWheel(POINT pt, WPARAM keyState, bool down)
-{
+void CPaintManagerUI::OnWheel(POINT pt, WPARAM keyState, bool down) {
     UpdateLayout();
     m_ptLastMouse = pt;
     CControlUI* control = FindControl(pt);
@@ -553,8 +500,7 @@ void CPaintManagerUI::OnWheel(POINT pt, WPARAM keyState, bool down)
     UpdateHover(pt, keyState);
 }
 
-bool CPaintManagerUI::OnKeyDown(int vk, WPARAM keyState)
-{
+bool CPaintManagerUI::OnKeyDown(int vk, WPARAM keyState) {
     if (vk == VK_TAB) return SetNextTabControl(!(keyState & MK_SHIFT));
     if (!m_pFocus) return false;
     TEventUI ev;
@@ -568,8 +514,7 @@ bool CPaintManagerUI::OnKeyDown(int vk, WPARAM keyState)
     return true;
 }
 
-void CPaintManagerUI::OnContextMenu(POINT pt, WPARAM keyState)
-{
+void CPaintManagerUI::OnContextMenu(POINT pt, WPARAM keyState) {
     CControlUI* control = FindControl(pt);
     SendEvent(control, UIEVENT_CONTEXTMENU, pt, keyState);
 }

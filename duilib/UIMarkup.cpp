@@ -16,8 +16,7 @@ struct Style {
     bool underline = false;
 };
 
-std::wstring_view Trim(std::wstring_view s)
-{
+std::wstring_view Trim(std::wstring_view s) {
     while (!s.empty() && std::iswspace(s.front())) s.remove_prefix(1);
     while (!s.empty() && std::iswspace(s.back())) s.remove_suffix(1);
     return s;
@@ -25,8 +24,7 @@ std::wstring_view Trim(std::wstring_view s)
 
 }  // namespace
 
-std::vector<TMarkupRun> ParseMarkup(std::wstring_view text)
-{
+std::vector<TMarkupRun> ParseMarkup(std::wstring_view text) {
     std::vector<TMarkupRun> runs;
     std::vector<Style> stack{Style{}};
     std::wstring pending;
@@ -83,12 +81,18 @@ std::vector<TMarkupRun> ParseMarkup(std::wstring_view text)
             runs.push_back(run);
         } else {
             Style st = stack.back();
-            if (name == L"b") st.bold = true;
-            else if (name == L"i") st.italic = true;
-            else if (name == L"u") st.underline = true;
-            else if (name == L"c") st.color = ParseColor(arg);
-            else if (name == L"f") st.font = ParseInt(arg);
-            else continue;  // unknown tag: neither styles nor nests
+            if (name == L"b")
+                st.bold = true;
+            else if (name == L"i")
+                st.italic = true;
+            else if (name == L"u")
+                st.underline = true;
+            else if (name == L"c")
+                st.color = ParseColor(arg);
+            else if (name == L"f")
+                st.font = ParseInt(arg);
+            else
+                continue;  // unknown tag: neither styles nor nests
             stack.push_back(st);
         }
     }
@@ -96,8 +100,7 @@ std::vector<TMarkupRun> ParseMarkup(std::wstring_view text)
     return runs;
 }
 
-std::wstring StripMarkup(std::wstring_view text)
-{
+std::wstring StripMarkup(std::wstring_view text) {
     std::wstring out;
     for (const auto& run : ParseMarkup(text))
         if (run.kind == TMarkupRun::Text) out += run.text;

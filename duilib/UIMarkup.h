@@ -8,10 +8,10 @@ namespace DuiLib {
 
 struct TMarkupRun {
     enum Kind { Text, Image, Space, NewLine } kind = Text;
-    std::wstring text;     // Text: the characters; Image: the image description
-    int space = 0;         // Space: pixels
-    int font = -1;         // font index, -1: the control's font
-    DWORD color = 0;       // 0: the control's colour
+    std::wstring text;  // Text: the characters; Image: the image description
+    int space = 0;      // Space: pixels
+    int font = -1;      // font index, -1: the control's font
+    DWORD color = 0;    // 0: the control's colour
     bool bold = false;
     bool italic = false;
     bool underline = false;

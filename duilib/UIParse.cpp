@@ -6,10 +6,8 @@
 
 namespace DuiLib {
 
-bool IntersectRect(RECT* out, const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+bool IntersectRect(RECT* out, const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     bool nonEmpty = r.left < r.right && r.top < r.bottom;
     if (out) *out = nonEmpty ? r : RECT{};
     return nonEmpty;
@@ -17,8 +15,7 @@ bool IntersectRect(RECT* out, const RECT& a, const RECT& b)
 
 bool PtInRect(const RECT& rc, POINT pt) { return rc.Contains(pt); }
 
-int CDuiString::Format(LPCTSTR format, ...)
-{
+int CDuiString::Format(LPCTSTR format, ...) {
     std::vector<wchar_t> buffer(256);
     for (;;) {
         va_list args;
@@ -38,28 +35,32 @@ int CDuiString::Format(LPCTSTR format, ...)
     }
 }
 
-DWORD ParseColor(std::wstring_view text)
-{
+DWORD ParseColor(std::wstring_view text) {
     while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
     if (!text.empty() && text.front() == L'#') text.remove_prefix(1);
     DWORD value = 0;
     size_t digits = 0;
     for (wchar_t c : text) {
         int d;
-        if (c >= L'0' && c <= L'9') d = c - L'0';
-        else if (c >= L'a' && c <= L'f') d = c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F') d = c - L'A' + 10;
-        else break;
+        if (c >= L'0' && c <= L'9')
+            d = c - L'0';
+        else if (c >= L'a' && c <= L'f')
+            d = c - L'a' + 10;
+        else if (c >= L'A' && c <= L'F')
+            d = c - L'A' + 10;
+        else
+            break;
         value = (value << 4) | static_cast<DWORD>(d);
         if (++digits == 8) break;
     }
-    if (digits == 6) value |= 0xFF000000u;
-    else if (digits != 8) return 0;
+    if (digits == 6)
+        value |= 0xFF000000u;
+    else if (digits != 8)
+        return 0;
     return value;
 }
 
-std::vector<int> ParseInts(std::wstring_view text, size_t count)
-{
+std::vector<int> ParseInts(std::wstring_view text, size_t count) {
     std::vector<int> values(count, 0);
     size_t i = 0, n = 0;
     while (n < count && i < text.size()) {
@@ -83,14 +84,12 @@ std::vector<int> ParseInts(std::wstring_view text, size_t count)
     return values;
 }
 
-RECT ParseRect(std::wstring_view text)
-{
+RECT ParseRect(std::wstring_view text) {
     auto v = ParseInts(text, 4);
     return RECT{v[0], v[1], v[2], v[3]};
 }
 
-SIZE ParseSize(std::wstring_view text)
-{
+SIZE ParseSize(std::wstring_view text) {
     auto v = ParseInts(text, 2);
     return SIZE{v[0], v[1]};
 }
@@ -99,23 +98,20 @@ bool ParseBool(std::wstring_view text) { return EqualsNoCase(text, L"true"); }
 
 int ParseInt(std::wstring_view text) { return ParseInts(text, 1)[0]; }
 
-bool EqualsNoCase(std::wstring_view a, std::wstring_view b)
-{
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::towlower(a[i]) != std::towlower(b[i])) return false;
     return true;
 }
 
-std::wstring ToLower(std::wstring_view text)
-{
+std::wstring ToLower(std::wstring_view text) {
     std::wstring out(text);
     for (auto& c : out) c = static_cast<wchar_t>(std::towlower(c));
     return out;
 }
 
-void ForEachAttribute(std::wstring_view list, const std::function<void(const std::wstring&, const std::wstring&)>& fn)
-{
+void ForEachAttribute(std::wstring_view list, const std::function<void(const std::wstring&, const std::wstring&)>& fn) {
     size_t i = 0;
     while (i < list.size()) {
         while (i < list.size() && std::iswspace(list[i])) ++i;

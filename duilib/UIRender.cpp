@@ -19,20 +19,24 @@ QRect ToQRect(const RECT& rc) { return QRect(rc.left, rc.top, rc.Width(), rc.Hei
 
 QString ToQString(const std::wstring& s) { return QString::fromStdWString(s); }
 
-int AlignFlags(UINT style)
-{
+int AlignFlags(UINT style) {
     int flags = 0;
-    if (style & DT_CENTER) flags |= Qt::AlignHCenter;
-    else if (style & DT_RIGHT) flags |= Qt::AlignRight;
-    else flags |= Qt::AlignLeft;
-    if (style & DT_VCENTER) flags |= Qt::AlignVCenter;
-    else if (style & DT_BOTTOM) flags |= Qt::AlignBottom;
-    else flags |= Qt::AlignTop;
+    if (style & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (style & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    if (style & DT_VCENTER)
+        flags |= Qt::AlignVCenter;
+    else if (style & DT_BOTTOM)
+        flags |= Qt::AlignBottom;
+    else
+        flags |= Qt::AlignTop;
     return flags;
 }
 
-QFont StyledFont(CPaintManagerUI* manager, const TMarkupRun& run, int baseFont)
-{
+QFont StyledFont(CPaintManagerUI* manager, const TMarkupRun& run, int baseFont) {
     QFont font = manager ? manager->GetFont(run.font >= 0 ? run.font : baseFont) : QFont();
     if (run.bold) font.setBold(true);
     if (run.italic) font.setItalic(true);
@@ -51,34 +55,33 @@ struct HtmlPiece {
 };
 
 std::vector<std::vector<HtmlPiece>> LayoutHtml(CPaintManagerUI* manager, const std::vector<TMarkupRun>& runs,
-                                               int baseFont)
-{
+                                               int baseFont) {
     std::vector<std::vector<HtmlPiece>> lines(1);
     for (const auto& run : runs) {
         HtmlPiece piece{&run, {}, {}, 0, 0, 0};
         switch (run.kind) {
-        case TMarkupRun::NewLine:
-            lines.emplace_back();
-            continue;
-        case TMarkupRun::Space:
-            piece.width = run.space;
-            break;
-        case TMarkupRun::Image: {
-            SIZE sz = CRenderEngine::GetImageSize(manager, run.text);
-            piece.width = sz.cx;
-            piece.height = sz.cy;
-            piece.ascent = sz.cy;
-            break;
-        }
-        case TMarkupRun::Text: {
-            piece.font = StyledFont(manager, run, baseFont);
-            piece.text = ToQString(run.text);
-            QFontMetrics fm(piece.font);
-            piece.width = fm.horizontalAdvance(piece.text);
-            piece.height = fm.height();
-            piece.ascent = fm.ascent();
-            break;
-        }
+            case TMarkupRun::NewLine:
+                lines.emplace_back();
+                continue;
+            case TMarkupRun::Space:
+                piece.width = run.space;
+                break;
+            case TMarkupRun::Image: {
+                SIZE sz = CRenderEngine::GetImageSize(manager, run.text);
+                piece.width = sz.cx;
+                piece.height = sz.cy;
+                piece.ascent = sz.cy;
+                break;
+            }
+            case TMarkupRun::Text: {
+                piece.font = StyledFont(manager, run, baseFont);
+                piece.text = ToQString(run.text);
+                QFontMetrics fm(piece.font);
+                piece.width = fm.horizontalAdvance(piece.text);
+                piece.height = fm.height();
+                piece.ascent = fm.ascent();
+                break;
+            }
         }
         lines.back().push_back(piece);
     }
@@ -87,19 +90,16 @@ std::vector<std::vector<HtmlPiece>> LayoutHtml(CPaintManagerUI* manager, const s
 
 }  // namespace
 
-QColor ToQColor(DWORD argb)
-{
+QColor ToQColor(DWORD argb) {
     return QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
 }
 
-void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color)
-{
+void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     if (color == 0 || rc.IsEmpty()) return;
     hDC->fillRect(ToQRect(rc), ToQColor(color));
 }
 
-void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD color1, DWORD color2, bool vertical)
-{
+void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD color1, DWORD color2, bool vertical) {
     if (rc.IsEmpty()) return;
     QLinearGradient g(rc.left, rc.top, vertical ? rc.left : rc.right, vertical ? rc.bottom : rc.top);
     g.setColorAt(0, ToQColor(color1));
@@ -107,8 +107,7 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD color1, DWORD co
     hDC->fillRect(ToQRect(rc), g);
 }
 
-void CRenderEngine::DrawRoundColor(HDC hDC, const RECT& rc, SIZE round, DWORD color, DWORD color2)
-{
+void CRenderEngine::DrawRoundColor(HDC hDC, const RECT& rc, SIZE round, DWORD color, DWORD color2) {
     if (color == 0 || rc.IsEmpty()) return;
     hDC->save();
     hDC->setRenderHint(QPainter::Antialiasing);
@@ -125,8 +124,7 @@ void CRenderEngine::DrawRoundColor(HDC hDC, const RECT& rc, SIZE round, DWORD co
     hDC->restore();
 }
 
-void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int size, DWORD color)
-{
+void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int size, DWORD color) {
     if (color == 0 || size <= 0) return;
     hDC->save();
     QPen pen(ToQColor(color));
@@ -140,8 +138,7 @@ void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int size, DWORD color)
     hDC->restore();
 }
 
-void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int size, DWORD color)
-{
+void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int size, DWORD color) {
     if (color == 0 || size <= 0 || rc.IsEmpty()) return;
     QColor c = ToQColor(color);
     QRect r = ToQRect(rc);
@@ -151,8 +148,7 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int size, DWORD color)
     hDC->fillRect(QRect(r.right() + 1 - size, r.top() + size, size, r.height() - 2 * size), c);
 }
 
-void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int size, SIZE round, DWORD color)
-{
+void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int size, SIZE round, DWORD color) {
     if (color == 0 || size <= 0 || rc.IsEmpty()) return;
     hDC->save();
     hDC->setRenderHint(QPainter::Antialiasing);
@@ -161,14 +157,13 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int size, SIZE round,
     hDC->setPen(pen);
     hDC->setBrush(Qt::NoBrush);
     double inset = size / 2.0;
-    hDC->drawRoundedRect(QRectF(rc.left + inset, rc.top + inset, rc.Width() - size, rc.Height() - size),
-                         round.cx, round.cy);
+    hDC->drawRoundedRect(QRectF(rc.left + inset, rc.top + inset, rc.Width() - size, rc.Height() - size), round.cx,
+                         round.cy);
     hDC->restore();
 }
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
-                                    const CDuiString& image)
-{
+                                    const CDuiString& image) {
     if (!manager || image.empty()) return false;
     TImageDesc desc = ParseImageDesc(image);
     if (desc.file.empty()) return false;
@@ -195,28 +190,26 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* manager, const REC
     return true;
 }
 
-SIZE CRenderEngine::GetImageSize(CPaintManagerUI* manager, const CDuiString& image)
-{
+SIZE CRenderEngine::GetImageSize(CPaintManagerUI* manager, const CDuiString& image) {
     if (!manager) return {};
     TImageDesc desc = ParseImageDesc(image);
     if (desc.hasDest && !desc.dest.IsEmpty()) return {desc.dest.right, desc.dest.bottom};
     if (desc.hasSource && !desc.source.IsEmpty()) return {desc.source.Width(), desc.source.Height()};
     const TImageInfo* info = desc.file.empty() ? nullptr : manager->GetImage(desc.file, desc.mask);
     if (!info || !info->image) return {};
-    return {static_cast<int>(info->image->width() / info->scale), static_cast<int>(info->image->height() / info->scale)};
+    return {static_cast<int>(info->image->width() / info->scale),
+            static_cast<int>(info->image->height() / info->scale)};
 }
 
-void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const CDuiString& text, DWORD color,
-                             int font, UINT style)
-{
+void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const CDuiString& text, DWORD color, int font,
+                             UINT style) {
     QFont qfont = manager ? manager->GetFont(font) : QFont();
     QFontMetrics fm(qfont);
     QString qtext = ToQString(text);
     const bool single = (style & DT_SINGLELINE) || !(style & DT_WORDBREAK);
     if (style & DT_CALCRECT) {
         QRect bound = single ? QRect(0, 0, fm.horizontalAdvance(qtext), fm.height())
-                             : fm.boundingRect(QRect(0, 0, std::max(1, rc.Width()), 100000),
-                                               Qt::TextWordWrap, qtext);
+                             : fm.boundingRect(QRect(0, 0, std::max(1, rc.Width()), 100000), Qt::TextWordWrap, qtext);
         rc.right = rc.left + bound.width();
         rc.bottom = rc.top + bound.height();
         return;
@@ -237,8 +230,7 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const 
     hDC->restore();
 }
 
-SIZE CRenderEngine::GetTextSize(CPaintManagerUI* manager, const CDuiString& text, int font, UINT style, bool html)
-{
+SIZE CRenderEngine::GetTextSize(CPaintManagerUI* manager, const CDuiString& text, int font, UINT style, bool html) {
     if (!html) {
         RECT rc{0, 0, 9999, 9999};
         DrawText(nullptr, manager, rc, text, 0, font, style | DT_CALCRECT);
@@ -259,8 +251,7 @@ SIZE CRenderEngine::GetTextSize(CPaintManagerUI* manager, const CDuiString& text
 }
 
 void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const CDuiString& text, DWORD color,
-                                 int font, UINT style)
-{
+                                 int font, UINT style) {
     auto runs = ParseMarkup(text);
     auto lines = LayoutHtml(manager, runs, font);
     const int baseHeight = QFontMetrics(manager ? manager->GetFont(font) : QFont()).height();
@@ -287,27 +278,33 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* manager, RECT& rc, co
     hDC->save();
     hDC->setClipRect(ToQRect(rc), Qt::IntersectClip);
     int y = rc.top;
-    if (style & DT_VCENTER) y = rc.top + (rc.Height() - totalHeight) / 2;
-    else if (style & DT_BOTTOM) y = rc.bottom - totalHeight;
+    if (style & DT_VCENTER)
+        y = rc.top + (rc.Height() - totalHeight) / 2;
+    else if (style & DT_BOTTOM)
+        y = rc.bottom - totalHeight;
     const DWORD baseColor = color ? color : (manager ? manager->GetDefaultFontColor() : 0xFF000000);
     for (size_t li = 0; li < lines.size(); ++li) {
         int x = rc.left;
-        if (style & DT_CENTER) x = rc.left + (rc.Width() - widths[li]) / 2;
-        else if (style & DT_RIGHT) x = rc.right - widths[li];
+        if (style & DT_CENTER)
+            x = rc.left + (rc.Width() - widths[li]) / 2;
+        else if (style & DT_RIGHT)
+            x = rc.right - widths[li];
         const int baseline = y + ascents[li];
         for (const auto& p : lines[li]) {
             const bool last = &p == &lines[li].back();
             if (p.run->kind == TMarkupRun::Text) {
                 QString s = p.text;
                 int room = rc.right - x;
-                if ((style & DT_END_ELLIPSIS) && p.width > room) s = QFontMetrics(p.font).elidedText(s, Qt::ElideRight, room);
+                if ((style & DT_END_ELLIPSIS) && p.width > room)
+                    s = QFontMetrics(p.font).elidedText(s, Qt::ElideRight, room);
                 hDC->setFont(p.font);
                 hDC->setPen(ToQColor(p.run->color ? p.run->color : baseColor));
                 hDC->drawText(QPointF(x, baseline), s);
             } else if (p.run->kind == TMarkupRun::Image) {
                 RECT box{x, baseline - p.height, x + p.width, baseline};
-                if (heights[li] > p.height) box = RECT{x, y + (heights[li] - p.height) / 2, x + p.width,
-                                                       y + (heights[li] - p.height) / 2 + p.height};
+                if (heights[li] > p.height)
+                    box = RECT{x, y + (heights[li] - p.height) / 2, x + p.width,
+                               y + (heights[li] - p.height) / 2 + p.height};
                 DrawImageString(hDC, manager, box, box, p.run->text);
             }
             x += p.width;

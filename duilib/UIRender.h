@@ -24,11 +24,11 @@ public:
                                 const CDuiString& image);
     static SIZE GetImageSize(CPaintManagerUI* manager, const CDuiString& image);
     // Plain text with DT_* styles; with DT_CALCRECT only measures, returning the size in rc.
-    static void DrawText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const CDuiString& text, DWORD color,
-                         int font, UINT style);
+    static void DrawText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const CDuiString& text, DWORD color, int font,
+                         UINT style);
     // Marked-up text (see UIMarkup.h), single line unless it contains <n>.
-    static void DrawHtmlText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const CDuiString& text, DWORD color,
-                             int font, UINT style);
+    static void DrawHtmlText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const CDuiString& text, DWORD color, int font,
+                             UINT style);
     static SIZE GetTextSize(CPaintManagerUI* manager, const CDuiString& text, int font, UINT style, bool html);
 };
 

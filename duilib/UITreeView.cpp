@@ -11,8 +11,7 @@ namespace {
 class CTreeFolderButtonUI : public CCheckBoxUI {
 public:
     explicit CTreeFolderButtonUI(CTreeNodeUI* node) : m_node(node) {}
-    void Selected(bool selected, bool triggerEvent = true) override
-    {
+    void Selected(bool selected, bool triggerEvent = true) override {
         CCheckBoxUI::Selected(selected, triggerEvent);
         if (m_node->IsExpanded() == selected) m_node->Expand(!selected);
     }
@@ -21,8 +20,7 @@ private:
     CTreeNodeUI* m_node;
 };
 
-bool AncestorsExpanded(const CTreeNodeUI* node)
-{
+bool AncestorsExpanded(const CTreeNodeUI* node) {
     for (const CTreeNodeUI* p = node->GetParentNode(); p; p = p->GetParentNode())
         if (!p->IsExpanded()) return false;
     return true;
@@ -36,8 +34,7 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parentNode)
       m_pDottedLine(new CControlUI),
       m_pFolderButton(new CTreeFolderButtonUI(this)),
       m_pCheckBox(new CCheckBoxUI),
-      m_pItemButton(new COptionUI)
-{
+      m_pItemButton(new COptionUI) {
     m_cxyFixed.cy = 26;
     m_pHoriz->SetMouseEnabled(false);
     m_pHoriz->SetChildPadding(2);
@@ -57,8 +54,7 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parentNode)
     CListContainerElementUI::AddAt(m_pHoriz, 0);
 }
 
-CTreeNodeUI::~CTreeNodeUI()
-{
+CTreeNodeUI::~CTreeNodeUI() {
     // Inside a tree the child nodes are rows of the tree and go with it; outside, they are ours.
     if (!m_pTreeView)
         for (auto* child : m_children) delete child;
@@ -66,27 +62,23 @@ CTreeNodeUI::~CTreeNodeUI()
 
 LPCTSTR CTreeNodeUI::GetClass() const { return L"TreeNodeUI"; }
 
-LPVOID CTreeNodeUI::GetInterface(std::wstring_view name)
-{
+LPVOID CTreeNodeUI::GetInterface(std::wstring_view name) {
     return name == L"TreeNode" ? this : CListContainerElementUI::GetInterface(name);
 }
 
-bool CTreeNodeUI::Add(CControlUI* control)
-{
+bool CTreeNodeUI::Add(CControlUI* control) {
     if (auto* node = static_cast<CTreeNodeUI*>(control ? control->GetInterface(L"TreeNode") : nullptr))
         return AddChildNode(node);
     return m_pHoriz->Add(control);
 }
 
-bool CTreeNodeUI::AddAt(CControlUI* control, int index)
-{
+bool CTreeNodeUI::AddAt(CControlUI* control, int index) {
     if (auto* node = static_cast<CTreeNodeUI*>(control ? control->GetInterface(L"TreeNode") : nullptr))
         return AddChildNodeAt(node, index);
     return m_pHoriz->AddAt(control, index);
 }
 
-bool CTreeNodeUI::Remove(CControlUI* control, bool doNotDestroy)
-{
+bool CTreeNodeUI::Remove(CControlUI* control, bool doNotDestroy) {
     if (auto* node = static_cast<CTreeNodeUI*>(control ? control->GetInterface(L"TreeNode") : nullptr)) {
         if (IndexOfChild(node) >= 0) return RemoveNode(node);
     }
@@ -96,8 +88,7 @@ bool CTreeNodeUI::Remove(CControlUI* control, bool doNotDestroy)
 
 bool CTreeNodeUI::AddChildNode(CTreeNodeUI* node) { return AddChildNodeAt(node, GetCountChild()); }
 
-bool CTreeNodeUI::AddChildNodeAt(CTreeNodeUI* node, int index)
-{
+bool CTreeNodeUI::AddChildNodeAt(CTreeNodeUI* node, int index) {
     if (!node || node == this) return false;
     index = std::clamp(index, 0, GetCountChild());
     node->m_pParentNode = this;
@@ -112,23 +103,22 @@ bool CTreeNodeUI::AddChildNodeAt(CTreeNodeUI* node, int index)
     return true;
 }
 
-bool CTreeNodeUI::RemoveNode(CTreeNodeUI* node)
-{
+bool CTreeNodeUI::RemoveNode(CTreeNodeUI* node) {
     int index = IndexOfChild(node);
     if (index < 0) return false;
     m_children.erase(m_children.begin() + index);
-    if (m_pTreeView) m_pTreeView->RemoveSubtree(node, false);
-    else delete node;
+    if (m_pTreeView)
+        m_pTreeView->RemoveSubtree(node, false);
+    else
+        delete node;
     return true;
 }
 
-CTreeNodeUI* CTreeNodeUI::GetChildNode(int index) const
-{
+CTreeNodeUI* CTreeNodeUI::GetChildNode(int index) const {
     return index >= 0 && index < GetCountChild() ? m_children[index] : nullptr;
 }
 
-int CTreeNodeUI::IndexOfChild(const CTreeNodeUI* node) const
-{
+int CTreeNodeUI::IndexOfChild(const CTreeNodeUI* node) const {
     for (size_t i = 0; i < m_children.size(); ++i)
         if (m_children[i] == node) return static_cast<int>(i);
     return -1;
@@ -136,13 +126,11 @@ int CTreeNodeUI::IndexOfChild(const CTreeNodeUI* node) const
 
 int CTreeNodeUI::GetTreeLevel() const { return m_pParentNode ? m_pParentNode->GetTreeLevel() + 1 : 0; }
 
-CTreeNodeUI* CTreeNodeUI::GetLastDescendant()
-{
+CTreeNodeUI* CTreeNodeUI::GetLastDescendant() {
     return m_children.empty() ? this : m_children.back()->GetLastDescendant();
 }
 
-bool CTreeNodeUI::Expand(bool expand)
-{
+bool CTreeNodeUI::Expand(bool expand) {
     m_bExpanded = expand;
     if (m_pFolderButton->IsSelected() == expand) m_pFolderButton->Selected(!expand, false);
     if (m_pTreeView) m_pTreeView->UpdateSubtreeVisibility(this);
@@ -150,8 +138,7 @@ bool CTreeNodeUI::Expand(bool expand)
     return true;
 }
 
-bool CTreeNodeUI::Select(bool select)
-{
+bool CTreeNodeUI::Select(bool select) {
     bool done = CListContainerElementUI::Select(select);
     m_pItemButton->Selected(IsSelected(), false);
     return done;
@@ -169,8 +156,7 @@ bool CTreeNodeUI::GetVisibleCheckBtn() const { return m_pCheckBox->IsVisible(); 
 void CTreeNodeUI::CheckBoxSelected(bool selected) { m_pCheckBox->Selected(selected); }
 bool CTreeNodeUI::IsCheckBoxSelected() const { return m_pCheckBox->IsSelected(); }
 
-void CTreeNodeUI::UpdateIndent()
-{
+void CTreeNodeUI::UpdateIndent() {
     int indent = m_pTreeView ? m_pTreeView->GetIndent() : 16;
     // A zero width would stretch in the row's layout: top-level nodes hide the indent instead.
     int width = GetTreeLevel() * indent;
@@ -179,29 +165,40 @@ void CTreeNodeUI::UpdateIndent()
     for (auto* child : m_children) child->UpdateIndent();
 }
 
-void CTreeNodeUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
+void CTreeNodeUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
     const std::wstring& n = name;
-    if (n == L"text") SetItemText(value);
-    else if (n == L"folderattr") m_pFolderButton->ApplyAttributeList(value);
-    else if (n == L"checkboxattr") m_pCheckBox->ApplyAttributeList(value);
-    else if (n == L"itemattr") m_pItemButton->ApplyAttributeList(value);
-    else if (n == L"horizattr") m_pHoriz->ApplyAttributeList(value);
-    else if (n == L"dotlineattr") m_pDottedLine->ApplyAttributeList(value);
-    else if (n == L"visiblefolderbtn") SetVisibleFolderBtn(ParseBool(value));
-    else if (n == L"visiblecheckbtn") SetVisibleCheckBtn(ParseBool(value));
-    else if (n == L"itemtextcolor") SetItemTextColor(ParseColor(value));
-    else if (n == L"itemhottextcolor") SetItemHotTextColor(ParseColor(value));
-    else if (n == L"selitemtextcolor") SetSelItemTextColor(ParseColor(value));
-    else if (n == L"expand") Expand(ParseBool(value));
+    if (n == L"text")
+        SetItemText(value);
+    else if (n == L"folderattr")
+        m_pFolderButton->ApplyAttributeList(value);
+    else if (n == L"checkboxattr")
+        m_pCheckBox->ApplyAttributeList(value);
+    else if (n == L"itemattr")
+        m_pItemButton->ApplyAttributeList(value);
+    else if (n == L"horizattr")
+        m_pHoriz->ApplyAttributeList(value);
+    else if (n == L"dotlineattr")
+        m_pDottedLine->ApplyAttributeList(value);
+    else if (n == L"visiblefolderbtn")
+        SetVisibleFolderBtn(ParseBool(value));
+    else if (n == L"visiblecheckbtn")
+        SetVisibleCheckBtn(ParseBool(value));
+    else if (n == L"itemtextcolor")
+        SetItemTextColor(ParseColor(value));
+    else if (n == L"itemhottextcolor")
+        SetItemHotTextColor(ParseColor(value));
+    else if (n == L"selitemtextcolor")
+        SetSelItemTextColor(ParseColor(value));
+    else if (n == L"expand")
+        Expand(ParseBool(value));
     else if (n == L"tooltip") {
         CListContainerElementUI::SetAttribute(name, value);
         m_pItemButton->SetToolTip(value);
-    } else CListContainerElementUI::SetAttribute(name, value);
+    } else
+        CListContainerElementUI::SetAttribute(name, value);
 }
 
-void CTreeNodeUI::DoEvent(TEventUI& event)
-{
+void CTreeNodeUI::DoEvent(TEventUI& event) {
     CListContainerElementUI::DoEvent(event);
     if (event.Type == UIEVENT_MOUSEENTER || event.Type == UIEVENT_MOUSELEAVE) {
         // The item button shows the row's hover colour.
@@ -213,23 +210,20 @@ void CTreeNodeUI::DoEvent(TEventUI& event)
     }
 }
 
-CTreeViewUI::CTreeViewUI()
-{
+CTreeViewUI::CTreeViewUI() {
     m_pHeader->SetVisible(false);
     m_ListInfo.dwSelectedBkColor = 0xFFC1E3FF;
 }
 
 LPCTSTR CTreeViewUI::GetClass() const { return L"TreeViewUI"; }
 
-LPVOID CTreeViewUI::GetInterface(std::wstring_view name)
-{
+LPVOID CTreeViewUI::GetInterface(std::wstring_view name) {
     return name == L"TreeView" ? this : CListUI::GetInterface(name);
 }
 
 bool CTreeViewUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 
-bool CTreeViewUI::AddAt(CControlUI* control, int index)
-{
+bool CTreeViewUI::AddAt(CControlUI* control, int index) {
     auto* node = static_cast<CTreeNodeUI*>(control ? control->GetInterface(L"TreeNode") : nullptr);
     if (!node) return CListUI::AddAt(control, index);
     if (index < 0 || index > GetCount()) return false;
@@ -238,8 +232,7 @@ bool CTreeViewUI::AddAt(CControlUI* control, int index)
     return true;
 }
 
-int CTreeViewUI::InsertSubtree(CTreeNodeUI* node, int index)
-{
+int CTreeViewUI::InsertSubtree(CTreeNodeUI* node, int index) {
     CListUI::AddAt(node, index);
     node->SetTreeView(this);
     if (!m_bVisibleFolderBtn) node->SetVisibleFolderBtn(false);
@@ -254,16 +247,14 @@ int CTreeViewUI::InsertSubtree(CTreeNodeUI* node, int index)
     return next;
 }
 
-void CTreeViewUI::RemoveSubtree(CTreeNodeUI* node, bool doNotDestroy)
-{
+void CTreeViewUI::RemoveSubtree(CTreeNodeUI* node, bool doNotDestroy) {
     for (int i = node->GetCountChild() - 1; i >= 0; --i) RemoveSubtree(node->m_children[i], doNotDestroy);
     if (!doNotDestroy) node->m_children.clear();
     node->SetTreeView(nullptr);
     CListUI::RemoveAt(GetItemIndex(node), doNotDestroy);
 }
 
-bool CTreeViewUI::Remove(CControlUI* control, bool doNotDestroy)
-{
+bool CTreeViewUI::Remove(CControlUI* control, bool doNotDestroy) {
     auto* node = static_cast<CTreeNodeUI*>(control ? control->GetInterface(L"TreeNode") : nullptr);
     if (!node) return CListUI::Remove(control, doNotDestroy);
     if (GetItemIndex(node) < 0) return false;
@@ -281,8 +272,7 @@ bool CTreeViewUI::RemoveAt(int index, bool doNotDestroy) { return Remove(GetItem
 
 void CTreeViewUI::RemoveAll() { CListUI::RemoveAll(); }
 
-void CTreeViewUI::UpdateSubtreeVisibility(CTreeNodeUI* node)
-{
+void CTreeViewUI::UpdateSubtreeVisibility(CTreeNodeUI* node) {
     bool visible = AncestorsExpanded(node);
     node->SetVisible(visible);
     std::vector<CTreeNodeUI*> stack(node->m_children.begin(), node->m_children.end());
@@ -294,8 +284,7 @@ void CTreeViewUI::UpdateSubtreeVisibility(CTreeNodeUI* node)
     }
 }
 
-void CTreeViewUI::SetItemExpand(bool expand, CTreeNodeUI* node)
-{
+void CTreeViewUI::SetItemExpand(bool expand, CTreeNodeUI* node) {
     if (node) {
         node->Expand(expand);
         return;
@@ -304,8 +293,7 @@ void CTreeViewUI::SetItemExpand(bool expand, CTreeNodeUI* node)
         if (auto* n = static_cast<CTreeNodeUI*>(GetItemAt(i)->GetInterface(L"TreeNode"))) n->Expand(expand);
 }
 
-void CTreeViewUI::SetItemCheckBox(bool selected, CTreeNodeUI* node)
-{
+void CTreeViewUI::SetItemCheckBox(bool selected, CTreeNodeUI* node) {
     if (node) {
         node->CheckBoxSelected(selected);
         return;
@@ -314,17 +302,24 @@ void CTreeViewUI::SetItemCheckBox(bool selected, CTreeNodeUI* node)
         if (auto* n = static_cast<CTreeNodeUI*>(GetItemAt(i)->GetInterface(L"TreeNode"))) n->CheckBoxSelected(selected);
 }
 
-void CTreeViewUI::SetAttribute(const CDuiString& name, const CDuiString& value)
-{
+void CTreeViewUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
     const std::wstring& n = name;
-    if (n == L"visiblefolderbtn") m_bVisibleFolderBtn = ParseBool(value);
-    else if (n == L"visiblecheckbtn") m_bVisibleCheckBtn = ParseBool(value);
-    else if (n == L"itemminwidth") m_iItemMinWidth = ParseInt(value);
-    else if (n == L"indent") m_iIndent = ParseInt(value);
-    else if (n == L"itemtextcolor") m_dwItemTextColor = ParseColor(value);
-    else if (n == L"itemhottextcolor") m_dwItemHotTextColor = ParseColor(value);
-    else if (n == L"selitemtextcolor") m_dwSelItemTextColor = ParseColor(value);
-    else CListUI::SetAttribute(name, value);
+    if (n == L"visiblefolderbtn")
+        m_bVisibleFolderBtn = ParseBool(value);
+    else if (n == L"visiblecheckbtn")
+        m_bVisibleCheckBtn = ParseBool(value);
+    else if (n == L"itemminwidth")
+        m_iItemMinWidth = ParseInt(value);
+    else if (n == L"indent")
+        m_iIndent = ParseInt(value);
+    else if (n == L"itemtextcolor")
+        m_dwItemTextColor = ParseColor(value);
+    else if (n == L"itemhottextcolor")
+        m_dwItemHotTextColor = ParseColor(value);
+    else if (n == L"selitemtextcolor")
+        m_dwSelItemTextColor = ParseColor(value);
+    else
+        CListUI::SetAttribute(name, value);
 }
 
 }  // namespace DuiLib

@@ -12,8 +12,7 @@ bool PostHostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
-Qt::WindowFlags FlagsFromStyle(DWORD style, DWORD exStyle)
-{
+Qt::WindowFlags FlagsFromStyle(DWORD style, DWORD exStyle) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
     if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -25,8 +24,7 @@ Qt::WindowFlags FlagsFromStyle(DWORD style, DWORD exStyle)
 
 CWindowWnd::CWindowWnd() = default;
 
-CWindowWnd::~CWindowWnd()
-{
+CWindowWnd::~CWindowWnd() {
     // A window destroyed before its widget takes the widget with it, without calling back.
     if (m_pHost) {
         CWindowHost* host = m_pHost;
@@ -40,13 +38,11 @@ void CWindowWnd::Detach() { m_pHost = nullptr; }
 
 HWND CWindowWnd::GetHWND() const { return m_pHost; }
 
-HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyle, const RECT& rc)
-{
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyle, const RECT& rc) {
     return Create(hwndParent, name, style, exStyle, rc.left, rc.top, rc.Width(), rc.Height());
 }
 
-HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy)
-{
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy) {
     if (m_pHost) return m_pHost;
     m_pHost = new CWindowHost(this, hwndParent, FlagsFromStyle(style, exStyle));
     m_pHost->setWindowTitle(QString::fromWCharArray(name ? name : L""));
@@ -58,15 +54,16 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyl
     return m_pHost;
 }
 
-void CWindowWnd::ShowWindow(bool show, bool takeFocus)
-{
+void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
     if (!m_pHost) return;
     if (!show) {
         m_pHost->hide();
         return;
     }
-    if (m_pHost->isMinimized()) m_pHost->showNormal();
-    else m_pHost->show();
+    if (m_pHost->isMinimized())
+        m_pHost->showNormal();
+    else
+        m_pHost->show();
     if (takeFocus) {
         // The offscreen platform has no stacking order and complains when asked.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) m_pHost->raise();
@@ -74,57 +71,51 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus)
     }
 }
 
-UINT CWindowWnd::ShowModal()
-{
+UINT CWindowWnd::ShowModal() {
     if (!m_pHost) return IDCANCEL;
     return static_cast<UINT>(m_pHost->RunModal());
 }
 
-void CWindowWnd::Close(UINT ret)
-{
+void CWindowWnd::Close(UINT ret) {
     if (!m_pHost) return;
     PostMessage(WM_CLOSE, ret, 0);
 }
 
-void CWindowWnd::CenterWindow()
-{
+void CWindowWnd::CenterWindow() {
     if (!m_pHost) return;
     QRect area;
     QWidget* owner = m_pHost->parentWidget();
-    if (owner && owner->isVisible()) area = owner->window()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    if (owner && owner->isVisible())
+        area = owner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
     if (area.isEmpty()) return;
     QRect frame = m_pHost->frameGeometry();
     m_pHost->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
-void CWindowWnd::ResizeClient(int cx, int cy)
-{
+void CWindowWnd::ResizeClient(int cx, int cy) {
     if (!m_pHost) return;
     m_pHost->resize(cx < 0 ? m_pHost->width() : cx, cy < 0 ? m_pHost->height() : cy);
 }
 
-void CWindowWnd::MoveWindow(int x, int y)
-{
+void CWindowWnd::MoveWindow(int x, int y) {
     if (m_pHost) m_pHost->move(x, y);
 }
 
-void CWindowWnd::SetWindowTitle(const CDuiString& title)
-{
+void CWindowWnd::SetWindowTitle(const CDuiString& title) {
     if (m_pHost) m_pHost->setWindowTitle(QString::fromStdWString(title));
 }
 
 void CWindowWnd::SetIcon(UINT) {}
 
-RECT CWindowWnd::GetWindowRect() const
-{
+RECT CWindowWnd::GetWindowRect() const {
     if (!m_pHost) return {};
     QRect r = m_pHost->frameGeometry();
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-POINT CWindowWnd::ClientToScreen(POINT pt) const
-{
+POINT CWindowWnd::ClientToScreen(POINT pt) const {
     if (!m_pHost) return pt;
     QPoint g = m_pHost->mapToGlobal(QPoint(pt.x, pt.y));
     return POINT{g.x(), g.y()};
@@ -133,51 +124,53 @@ POINT CWindowWnd::ClientToScreen(POINT pt) const
 bool CWindowWnd::IsMinimized() const { return m_pHost && m_pHost->isMinimized(); }
 bool CWindowWnd::IsMaximized() const { return m_pHost && m_pHost->isMaximized(); }
 
-LRESULT CWindowWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CWindowWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return DuiLib::SendMessage(m_pHost, msg, wParam, lParam);
 }
 
-bool CWindowWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
+bool CWindowWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return PostHostMessage(m_pHost, msg, wParam, lParam);
 }
 
-LRESULT CWindowWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM)
-{
+LRESULT CWindowWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM) {
     if (!m_pHost) return 0;
     switch (msg) {
-    case WM_CLOSE:
-        m_uCloseCode = static_cast<UINT>(wParam);
-        m_pHost->EndModal(static_cast<int>(wParam));
-        m_pHost->CloseWindow();
-        return 0;
-    case WM_SYSCOMMAND:
-        if (wParam == SC_MINIMIZE) m_pHost->showMinimized();
-        else if (wParam == SC_MAXIMIZE) m_pHost->showMaximized();
-        else if (wParam == SC_RESTORE) m_pHost->showNormal();
-        else if (wParam == SC_CLOSE) Close(IDCLOSE);
-        return 0;
-    default:
-        return 0;
+        case WM_CLOSE:
+            m_uCloseCode = static_cast<UINT>(wParam);
+            m_pHost->EndModal(static_cast<int>(wParam));
+            m_pHost->CloseWindow();
+            return 0;
+        case WM_SYSCOMMAND:
+            if (wParam == SC_MINIMIZE)
+                m_pHost->showMinimized();
+            else if (wParam == SC_MAXIMIZE)
+                m_pHost->showMaximized();
+            else if (wParam == SC_RESTORE)
+                m_pHost->showNormal();
+            else if (wParam == SC_CLOSE)
+                Close(IDCLOSE);
+            return 0;
+        default:
+            return 0;
     }
 }
 
 void CWindowWnd::OnFinalMessage(HWND) {}
 
-bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+bool PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return PostHostMessage(hWnd, msg, wParam, lParam);
 }
 
-LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* host = CWindowHost::FromHwnd(hWnd);
     if (!host || !host->Window()) return 0;
     if (QThread::currentThread() == host->thread()) return host->Window()->HandleMessage(msg, wParam, lParam);
     LRESULT result = 0;
     QMetaObject::invokeMethod(
-        host, [&] { if (host->Window()) result = host->Window()->HandleMessage(msg, wParam, lParam); },
+        host,
+        [&] {
+            if (host->Window()) result = host->Window()->HandleMessage(msg, wParam, lParam);
+        },
         Qt::BlockingQueuedConnection);
     return result;
 }

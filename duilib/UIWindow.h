@@ -18,8 +18,8 @@ public:
     operator HWND() const { return GetHWND(); }
 
     HWND Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyle, const RECT& rc);
-    HWND Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyle, int x = CW_USEDEFAULT,
-                int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT);
+    HWND Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyle, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT,
+                int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT);
     void ShowWindow(bool show = true, bool takeFocus = true);
     // Runs a nested event loop until Close; returns the close code.
     UINT ShowModal();

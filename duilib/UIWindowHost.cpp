@@ -19,14 +19,12 @@ namespace DuiLib {
 namespace {
 
 // Every live host, so a message posted from another thread never reaches a dead widget.
-std::mutex& HostsMutex()
-{
+std::mutex& HostsMutex() {
     static std::mutex m;
     return m;
 }
 
-std::set<const QWidget*>& LiveHosts()
-{
+std::set<const QWidget*>& LiveHosts() {
     static std::set<const QWidget*> hosts;
     return hosts;
 }
@@ -46,8 +44,7 @@ POINT ToPoint(const QPointF& p) { return POINT{static_cast<int>(p.x()), static_c
 const QEvent::Type CWindowHost::kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 CWindowHost::CWindowHost(CWindowWnd* window, QWidget* owner, Qt::WindowFlags flags)
-    : QWidget(owner, flags), m_window(window)
-{
+    : QWidget(owner, flags), m_window(window) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -55,8 +52,7 @@ CWindowHost::CWindowHost(CWindowWnd* window, QWidget* owner, Qt::WindowFlags fla
     LiveHosts().insert(this);
 }
 
-CWindowHost::~CWindowHost()
-{
+CWindowHost::~CWindowHost() {
     {
         std::lock_guard lock(HostsMutex());
         LiveHosts().erase(this);
@@ -72,13 +68,9 @@ CWindowHost::~CWindowHost()
     }
 }
 
-CWindowHost* CWindowHost::FromHwnd(HWND hWnd)
-{
-    return dynamic_cast<CWindowHost*>(hWnd);
-}
+CWindowHost* CWindowHost::FromHwnd(HWND hWnd) { return dynamic_cast<CWindowHost*>(hWnd); }
 
-int CWindowHost::RunModal()
-{
+int CWindowHost::RunModal() {
     QEventLoop loop;
     m_modalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);
@@ -89,21 +81,18 @@ int CWindowHost::RunModal()
     return code;
 }
 
-void CWindowHost::EndModal(int code)
-{
+void CWindowHost::EndModal(int code) {
     if (m_modalLoop) m_modalLoop->exit(code);
 }
 
-void CWindowHost::CloseWindow()
-{
+void CWindowHost::CloseWindow() {
     if (m_closing) return;
     m_closing = true;
     hide();
     deleteLater();
 }
 
-bool CWindowHost::event(QEvent* e)
-{
+bool CWindowHost::event(QEvent* e) {
     if (e->type() == kMessageEvent) {
         auto* m = static_cast<MessageEvent*>(e);
         if (m_window) m_window->HandleMessage(m->msg, m->wParam, m->lParam);
@@ -114,29 +103,27 @@ bool CWindowHost::event(QEvent* e)
         bool active = e->type() == QEvent::WindowActivate;
         if (m_window) m_window->HandleMessage(WM_NCACTIVATE, active, 0);
         QWidget* other = QApplication::activeWindow();
-        if (m_window) m_window->HandleMessage(active ? WM_SETFOCUS : WM_KILLFOCUS,
-                                              reinterpret_cast<WPARAM>(other == this ? nullptr : other), 0);
+        if (m_window)
+            m_window->HandleMessage(active ? WM_SETFOCUS : WM_KILLFOCUS,
+                                    reinterpret_cast<WPARAM>(other == this ? nullptr : other), 0);
     }
     return QWidget::event(e);
 }
 
-void CWindowHost::paintEvent(QPaintEvent* e)
-{
+void CWindowHost::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     QRect r = e->rect();
     painter.fillRect(r, Qt::white);
     if (m_manager) m_manager->Paint(&painter, RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
 }
 
-void CWindowHost::resizeEvent(QResizeEvent* e)
-{
+void CWindowHost::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (m_manager) m_manager->NeedUpdate();
     if (m_window) m_window->HandleMessage(WM_SIZE, 0, (height() << 16) | (width() & 0xFFFF));
 }
 
-void CWindowHost::mouseMoveEvent(QMouseEvent* e)
-{
+void CWindowHost::mouseMoveEvent(QMouseEvent* e) {
     if (m_dragging) {
         move(e->globalPosition().toPoint() - m_dragOffset);
         return;
@@ -144,8 +131,7 @@ void CWindowHost::mouseMoveEvent(QMouseEvent* e)
     if (m_manager) m_manager->OnMouseMove(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()));
 }
 
-bool CWindowHost::StartSystemResize(QMouseEvent* e)
-{
+bool CWindowHost::StartSystemResize(QMouseEvent* e) {
     if (!m_manager || e->button() != Qt::LeftButton || isMaximized() || !windowHandle()) return false;
     RECT box = m_manager->GetSizeBox();
     QPoint p = e->position().toPoint();
@@ -157,18 +143,15 @@ bool CWindowHost::StartSystemResize(QMouseEvent* e)
     return edges && windowHandle()->startSystemResize(edges);
 }
 
-bool CWindowHost::StartSystemDrag(QMouseEvent* e)
-{
-    if (!m_manager || e->button() != Qt::LeftButton || !m_manager->IsCaptionPoint(ToPoint(e->position())))
-        return false;
+bool CWindowHost::StartSystemDrag(QMouseEvent* e) {
+    if (!m_manager || e->button() != Qt::LeftButton || !m_manager->IsCaptionPoint(ToPoint(e->position()))) return false;
     if (windowHandle() && windowHandle()->startSystemMove()) return true;
     m_dragging = true;
     m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
     return true;
 }
 
-void CWindowHost::mousePressEvent(QMouseEvent* e)
-{
+void CWindowHost::mousePressEvent(QMouseEvent* e) {
     if (StartSystemResize(e) || StartSystemDrag(e)) return;
     if (!m_manager) return;
     bool right = e->button() == Qt::RightButton;
@@ -176,8 +159,7 @@ void CWindowHost::mousePressEvent(QMouseEvent* e)
     m_manager->OnButtonDown(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()), right);
 }
 
-void CWindowHost::mouseReleaseEvent(QMouseEvent* e)
-{
+void CWindowHost::mouseReleaseEvent(QMouseEvent* e) {
     if (m_dragging) {
         m_dragging = false;
         return;
@@ -188,21 +170,18 @@ void CWindowHost::mouseReleaseEvent(QMouseEvent* e)
     m_manager->OnButtonUp(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()), right);
 }
 
-void CWindowHost::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void CWindowHost::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!m_manager || e->button() != Qt::LeftButton) return;
     if (m_manager->IsCaptionPoint(ToPoint(e->position()))) return;
     m_manager->OnDoubleClick(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()));
 }
 
-void CWindowHost::wheelEvent(QWheelEvent* e)
-{
+void CWindowHost::wheelEvent(QWheelEvent* e) {
     if (!m_manager || e->angleDelta().y() == 0) return;
     m_manager->OnWheel(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()), e->angleDelta().y() < 0);
 }
 
-void CWindowHost::keyPressEvent(QKeyEvent* e)
-{
+void CWindowHost::keyPressEvent(QKeyEvent* e) {
     int vk = VirtualKeyFromQt(e->key());
     if (!m_manager || vk == 0) {
         QWidget::keyPressEvent(e);
@@ -214,14 +193,12 @@ void CWindowHost::keyPressEvent(QKeyEvent* e)
     m_manager->OnKeyDown(vk, state);
 }
 
-void CWindowHost::leaveEvent(QEvent* e)
-{
+void CWindowHost::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
     if (m_manager) m_manager->OnMouseLeave();
 }
 
-void CWindowHost::closeEvent(QCloseEvent* e)
-{
+void CWindowHost::closeEvent(QCloseEvent* e) {
     // A close request from the desktop goes through the window's own WM_CLOSE handling.
     if (m_closing || !m_window) {
         e->accept();
@@ -231,39 +208,52 @@ void CWindowHost::closeEvent(QCloseEvent* e)
     m_window->Close(IDCLOSE);
 }
 
-bool CWindowHost::focusNextPrevChild(bool next)
-{
+bool CWindowHost::focusNextPrevChild(bool next) {
     return m_manager ? m_manager->SetNextTabControl(next) : QWidget::focusNextPrevChild(next);
 }
 
-int VirtualKeyFromQt(int qtKey)
-{
+int VirtualKeyFromQt(int qtKey) {
     switch (qtKey) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_F2: return VK_F2;
-    case Qt::Key_F5: return VK_F5;
-    default:
-        if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
-        return 0;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Tab:
+            return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_F2:
+            return VK_F2;
+        case Qt::Key_F5:
+            return VK_F5;
+        default:
+            if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
+            return 0;
     }
 }
 
-WPARAM KeyStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
-{
+WPARAM KeyStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     WPARAM state = 0;
     if (modifiers & Qt::ShiftModifier) state |= MK_SHIFT;
     if (modifiers & Qt::ControlModifier) state |= MK_CONTROL;
@@ -273,8 +263,7 @@ WPARAM KeyStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
     return state;
 }
 
-bool PostHostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+bool PostHostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::lock_guard lock(HostsMutex());
     if (!hWnd || !LiveHosts().count(hWnd)) return false;
     QCoreApplication::postEvent(hWnd, new MessageEvent(msg, wParam, lParam));

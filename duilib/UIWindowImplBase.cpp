@@ -4,8 +4,7 @@
 
 namespace DuiLib {
 
-WindowImplBase::~WindowImplBase()
-{
+WindowImplBase::~WindowImplBase() {
     m_PaintManager.RemoveNotifier(this);
     m_PaintManager.RemoveMessageFilter(this);
 }
@@ -16,14 +15,12 @@ CControlUI* WindowImplBase::CreateControl(LPCTSTR) { return nullptr; }
 
 bool WindowImplBase::ResponseDefaultKeyEvent(WPARAM) { return false; }
 
-LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled)
-{
+LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;
     return 0;
 }
 
-LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& handled)
-{
+LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& handled) {
     handled = true;
     auto* host = CWindowHost::FromHwnd(GetHWND());
     m_PaintManager.Init(GetHWND());
@@ -39,8 +36,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& handled)
     m_PaintManager.AddNotifier(this);
     m_PaintManager.AddMessageFilter(this);
     SIZE init = m_PaintManager.GetInitSize();
-    if (host && init.cx > 0 && init.cy > 0 && (host->width() <= 100 || host->height() <= 30 ||
-                                                !host->testAttribute(Qt::WA_Resized)))
+    if (host && init.cx > 0 && init.cy > 0 &&
+        (host->width() <= 100 || host->height() <= 30 || !host->testAttribute(Qt::WA_Resized)))
         host->resize(init.cx, init.cy);
     SIZE minimum = m_PaintManager.GetMinInfo();
     if (host && (minimum.cx > 0 || minimum.cy > 0)) host->setMinimumSize(minimum.cx, minimum.cy);
@@ -49,14 +46,12 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& handled)
     return 0;
 }
 
-LRESULT WindowImplBase::MessageHandler(UINT msg, WPARAM wParam, LPARAM, bool& handled)
-{
+LRESULT WindowImplBase::MessageHandler(UINT msg, WPARAM wParam, LPARAM, bool& handled) {
     if (msg == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) handled = ResponseDefaultKeyEvent(wParam);
     return 0;
 }
 
-LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     bool handled = false;
     LRESULT result = HandleCustomMessage(msg, wParam, lParam, handled);
     if (handled) return result;
@@ -67,8 +62,7 @@ LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     return CWindowWnd::HandleMessage(msg, wParam, lParam);
 }
 
-void WindowImplBase::OnFinalMessage(HWND hWnd)
-{
+void WindowImplBase::OnFinalMessage(HWND hWnd) {
     CWindowWnd::OnFinalMessage(hWnd);
     delete this;
 }

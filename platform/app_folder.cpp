@@ -7,26 +7,24 @@ namespace platform {
 namespace {
 
 std::filesystem::path FromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return {};
-  return value;
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return {};
+    return value;
 }
 
 }  // namespace
 
 std::filesystem::path ApplicationFolder() {
-  if (auto home = FromEnvironment("MARLET_HOME"); !home.empty()) return home;
-  if (auto data = FromEnvironment("XDG_DATA_HOME"); !data.empty() && data.is_absolute())
-    return data / "marlet";
-  if (auto home = FromEnvironment("HOME"); !home.empty())
-    return home / ".local" / "share" / "marlet";
-  return std::filesystem::temp_directory_path() / "marlet";
+    if (auto home = FromEnvironment("MARLET_HOME"); !home.empty()) return home;
+    if (auto data = FromEnvironment("XDG_DATA_HOME"); !data.empty() && data.is_absolute()) return data / "marlet";
+    if (auto home = FromEnvironment("HOME"); !home.empty()) return home / ".local" / "share" / "marlet";
+    return std::filesystem::temp_directory_path() / "marlet";
 }
 
 std::filesystem::path ExecutablePath() {
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path{} : self;
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path{} : self;
 }
 
 std::filesystem::path ExecutableFolder() { return ExecutablePath().parent_path(); }

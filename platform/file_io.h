@@ -1,10 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace platform {
 
@@ -20,7 +20,6 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // mix: the content goes to a temporary file beside it, which is then renamed over it. A new file
 // gets `newFileMode` (less the umask); an existing one keeps its mode. A symbolic link is
 // followed, so the file it points to is replaced.
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content,
-                           mode_t newFileMode = 0644);
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view content, mode_t newFileMode = 0644);
 
 }  // namespace platform

@@ -8,9 +8,9 @@
 namespace platform {
 
 struct ProductLinks {
-  std::string webSite;        // shown in the welcome line
-  std::string webPage;        // opened from the tray menu, the notice line and password recovery
-  std::string agreementPage;  // the service agreement: the web site + "/agreement.html"
+    std::string webSite;        // shown in the welcome line
+    std::string webPage;        // opened from the tray menu, the notice line and password recovery
+    std::string agreementPage;  // the service agreement: the web site + "/agreement.html"
 };
 
 inline constexpr const char* kDefaultWebSite = "https://www.marlet.example";

@@ -11,22 +11,22 @@
 namespace platform {
 
 class DataKey {
- public:
-  static constexpr std::size_t kSize = 32;
-  using Bytes = std::array<unsigned char, kSize>;
+public:
+    static constexpr std::size_t kSize = 32;
+    using Bytes = std::array<unsigned char, kSize>;
 
-  static DataKey Random();
-  explicit DataKey(const Bytes& bytes) : bytes_(bytes) {}
-  DataKey(const DataKey&) = default;
-  DataKey& operator=(const DataKey&) = default;
-  ~DataKey();
+    static DataKey Random();
+    explicit DataKey(const Bytes& bytes) : bytes_(bytes) {}
+    DataKey(const DataKey&) = default;
+    DataKey& operator=(const DataKey&) = default;
+    ~DataKey();
 
-  const Bytes& bytes() const { return bytes_; }
-  std::string ToHex() const;
-  static std::optional<DataKey> FromHex(std::string_view hex);
+    const Bytes& bytes() const { return bytes_; }
+    std::string ToHex() const;
+    static std::optional<DataKey> FromHex(std::string_view hex);
 
- private:
-  Bytes bytes_{};
+private:
+    Bytes bytes_{};
 };
 
 // `clear` sealed under `key` with a fresh random nonce (binary bytes).

@@ -11,14 +11,14 @@
 namespace platform {
 
 enum class SecretLookup {
-  kFound,
-  kAbsent,       // the service answered and holds no key for this folder
-  kUnavailable,  // no service, no session bus, or no answer in time
+    kFound,
+    kAbsent,       // the service answered and holds no key for this folder
+    kUnavailable,  // no service, no session bus, or no answer in time
 };
 
 struct KeyringAnswer {
-  SecretLookup outcome = SecretLookup::kUnavailable;
-  std::optional<DataKey> key;
+    SecretLookup outcome = SecretLookup::kUnavailable;
+    std::optional<DataKey> key;
 };
 
 KeyringAnswer LookupKeyringKey(const std::string& folder);

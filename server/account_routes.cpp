@@ -27,9 +27,12 @@ Json::Value registerAccount(Call& call) {
     const std::string& name = call.form.text("usr_name");
     std::string password = decodedPassword(call.form, "usr_pwd");
     switch (checkAccountName(name)) {
-        case AccountNameProblem::TooLong: return refusal(2, "account name longer than 32 characters");
-        case AccountNameProblem::NotAnEmail: return refusal(3, "account name is not an e-mail address");
-        case AccountNameProblem::None: break;
+        case AccountNameProblem::TooLong:
+            return refusal(2, "account name longer than 32 characters");
+        case AccountNameProblem::NotAnEmail:
+            return refusal(3, "account name is not an e-mail address");
+        case AccountNameProblem::None:
+            break;
     }
     if (findUserByName(call.db(), name)) return refusal(4, "account exists");
     call.lock.unlock();

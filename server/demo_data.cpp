@@ -26,7 +26,8 @@ public:
     explicit DemoBuilder(Context& ctx) : ctx_(ctx), db_(ctx.db()) {}
 
     std::int64_t account(const std::string& name, const std::string& password, const std::string& nickname) {
-        auto hash = hashPassword(password, ctx_.settings().fastPasswordHash ? HashCost::Minimal : HashCost::Interactive);
+        auto hash =
+            hashPassword(password, ctx_.settings().fastPasswordHash ? HashCost::Minimal : HashCost::Interactive);
         if (!hash) throw std::runtime_error("cannot hash a demo password");
         auto id = insertUser(db_, name, *hash, ctx_.settings().quotaBytes);
         if (!id) throw std::runtime_error("demo account exists");
@@ -70,8 +71,7 @@ private:
 
 std::string textDocument(const std::string& title, int lines) {
     std::string text = title + "\n\n";
-    for (int i = 1; i <= lines; ++i)
-        text += "Line " + std::to_string(i) + " of the demo document \"" + title + "\".\n";
+    for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + " of the demo document \"" + title + "\".\n";
     return text;
 }
 }  // namespace
@@ -105,10 +105,10 @@ void createDemoData(Context& ctx) {
         ImageFormat format;
     };
     const Shot shots[] = {
-        {0, 1, "snow.jpg", ImageFormat::Jpeg},        {0, 1, "lake.png", ImageFormat::Png},
-        {0, 4, "spring.jpg", ImageFormat::Jpeg},      {0, today.month, "today.jpg", ImageFormat::Jpeg},
-        {1, 3, "city.jpg", ImageFormat::Jpeg},        {1, 7, "beach.png", ImageFormat::Png},
-        {1, 7, "sunset.jpg", ImageFormat::Jpeg},      {1, 11, "forest.jpg", ImageFormat::Jpeg},
+        {0, 1, "snow.jpg", ImageFormat::Jpeg},   {0, 1, "lake.png", ImageFormat::Png},
+        {0, 4, "spring.jpg", ImageFormat::Jpeg}, {0, today.month, "today.jpg", ImageFormat::Jpeg},
+        {1, 3, "city.jpg", ImageFormat::Jpeg},   {1, 7, "beach.png", ImageFormat::Png},
+        {1, 7, "sunset.jpg", ImageFormat::Jpeg}, {1, 11, "forest.jpg", ImageFormat::Jpeg},
     };
     std::vector<std::int64_t> pictures;
     unsigned seed = 1;

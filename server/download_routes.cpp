@@ -85,20 +85,21 @@ void download(const httplib::Request& request, httplib::Response& response, Cont
         response.set_header("Content-Range", "bytes */" + std::to_string(size));
         return;
     }
-    response.set_content_provider(
-        static_cast<size_t>(size), "application/octet-stream",
-        [file, size](size_t offset, size_t length, httplib::DataSink& sink) {
-            // Never past the end of the file, whatever was asked.
-            size_t end = std::min(offset + length, static_cast<size_t>(size));
-            std::vector<char> buffer(std::min(kReadChunk, end > offset ? end - offset : 1));
-            while (offset < end) {
-                ssize_t n = ::pread(file->fd(), buffer.data(), std::min(buffer.size(), end - offset),
-                                    static_cast<off_t>(offset));
-                if (n <= 0 || !sink.write(buffer.data(), static_cast<size_t>(n))) return false;
-                offset += static_cast<size_t>(n);
-            }
-            return true;
-        });
+    response.set_content_provider(static_cast<size_t>(size), "application/octet-stream",
+                                  [file, size](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      // Never past the end of the file, whatever was asked.
+                                      size_t end = std::min(offset + length, static_cast<size_t>(size));
+                                      std::vector<char> buffer(std::min(kReadChunk, end > offset ? end - offset : 1));
+                                      while (offset < end) {
+                                          ssize_t n =
+                                              ::pread(file->fd(), buffer.data(), std::min(buffer.size(), end - offset),
+                                                      static_cast<off_t>(offset));
+                                          if (n <= 0 || !sink.write(buffer.data(), static_cast<size_t>(n)))
+                                              return false;
+                                          offset += static_cast<size_t>(n);
+                                      }
+                                      return true;
+                                  });
 }
 
 void thumbnail(const httplib::Request& request, httplib::Response& response, Context& ctx) {

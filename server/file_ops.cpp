@@ -152,8 +152,7 @@ Json::Value removeItems(Database& db, std::int64_t userId, const std::vector<std
     for (const auto& target : targets) {
         // Items inside a share go to that share's bin, so every member can see them there.
         bool toShareBin = target.shareRoot != 0 && target.shareRoot != target.item.id;
-        Statement st(db,
-                     "UPDATE items SET trashed = ?, trashed_at = ?, trash_share = ?, trash_path = ? WHERE id = ?");
+        Statement st(db, "UPDATE items SET trashed = ?, trashed_at = ?, trash_share = ?, trash_path = ? WHERE id = ?");
         st.bind(1, static_cast<int>(toShareBin ? TrashState::ShareBin : TrashState::OwnBin))
             .bind(2, now)
             .bind(3, toShareBin ? target.shareRoot : 0)
@@ -169,7 +168,8 @@ Json::Value restoreItems(Database& db, std::int64_t userId, const std::vector<It
     Transaction tx(db);
     for (const auto& entry : entries) {
         auto folder = findFolder(db, userId, entry.parentId);
-        std::int64_t parent = folder && folder->ownerId == userId ? folder->id : recreatePath(db, userId, entry.trashPath);
+        std::int64_t parent =
+            folder && folder->ownerId == userId ? folder->id : recreatePath(db, userId, entry.trashPath);
         std::string name = freeName(db, userId, parent, entry.name, entry.isDir);
         Statement st(db,
                      "UPDATE items SET trashed = 0, trashed_at = 0, trash_share = 0, trash_path = '', parent_id = ?, "

@@ -36,9 +36,12 @@ Json::Value makeFolderIn(Database& db, std::int64_t userId, std::int64_t parentI
                          bool sharedSpace) {
     switch (checkName(name)) {
         case NameProblem::Empty:
-        case NameProblem::SpecialChars: return refusal(3, "name holds special characters");
-        case NameProblem::TooLong: return refusal(4, "name longer than 256 characters");
-        case NameProblem::None: break;
+        case NameProblem::SpecialChars:
+            return refusal(3, "name holds special characters");
+        case NameProblem::TooLong:
+            return refusal(4, "name longer than 256 characters");
+        case NameProblem::None:
+            break;
     }
     auto folder = findFolder(db, userId, parentId);
     if (!folder || (sharedSpace && folder->id != kTopId && folder->shareRoot == 0)) return refusal(5, "no such folder");

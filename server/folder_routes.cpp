@@ -38,10 +38,13 @@ Json::Value rename(Call& call) {
     if (!placed) return refusal(7, "no such item");
     if (placed->item.ownerId != call.userId) return refusal(6, "not the owner");
     switch (checkName(name)) {
-        case NameProblem::SpecialChars: return refusal(3, "name holds special characters");
+        case NameProblem::SpecialChars:
+            return refusal(3, "name holds special characters");
         case NameProblem::Empty:
-        case NameProblem::TooLong: return refusal(4, "name empty or too long");
-        case NameProblem::None: break;
+        case NameProblem::TooLong:
+            return refusal(4, "name empty or too long");
+        case NameProblem::None:
+            break;
     }
     if (name == placed->item.name) return success();
     if (nameTaken(call.db(), placed->item.ownerId, placed->item.parentId, name)) return refusal(2, "name taken");
@@ -74,7 +77,8 @@ Json::Value pictureFolder(Call& call) {
     auto folder = findFolder(call.db(), call.userId, call.form.integer("f_id"));
     if (!folder) return refusal(2, "no such folder");
     std::vector<PlacedItem> pictures;
-    for (auto& item : listChildren(call.db(), folder->ownerId, folder->id, 0, std::numeric_limits<std::int64_t>::max())) {
+    for (auto& item :
+         listChildren(call.db(), folder->ownerId, folder->id, 0, std::numeric_limits<std::int64_t>::max())) {
         if (!item.isDir && isImageName(item.name)) pictures.push_back(PlacedItem{std::move(item), {}, 0});
     }
     Json::Value reply = success();

@@ -17,7 +17,7 @@ std::vector<Friend> readFriends(Statement& st) {
     return out;
 }
 
-#define MARLET_FRIEND_QUERY \
+#define MARLET_FRIEND_QUERY                                                                                 \
     "SELECT friends.id, friends.group_id, friends.friend_user_id, users.name, friends.remark FROM friends " \
     "JOIN users ON users.id = friends.friend_user_id "
 }  // namespace

@@ -49,8 +49,9 @@ struct Folder {
 };
 
 // Columns in the order readItem expects; use as "SELECT <kItemColumns> FROM items ...".
-#define MARLET_ITEM_COLUMNS \
-    "id, owner_id, parent_id, name, is_dir, size, COALESCE(blob, ''), md5, created, modified, trashed, trash_share, trash_path"
+#define MARLET_ITEM_COLUMNS                                                                                           \
+    "id, owner_id, parent_id, name, is_dir, size, COALESCE(blob, ''), md5, created, modified, trashed, trash_share, " \
+    "trash_path"
 Item readItem(const Statement& st, int firstColumn = 0);
 
 std::optional<Item> loadItem(Database& db, std::int64_t id);

@@ -10,7 +10,8 @@ namespace marlet::server {
 
 Page readPage(const Form& form) {
     Page page{form.integer("cursor"), form.integer("offset")};
-    if (page.cursor < 0 || page.count < 0 || page.count > kMaxPageSize) throw BadRequest("cursor or offset out of range");
+    if (page.cursor < 0 || page.count < 0 || page.count > kMaxPageSize)
+        throw BadRequest("cursor or offset out of range");
     return page;
 }
 

@@ -33,7 +33,8 @@ std::string mimeOf(std::string_view name, bool isDir) {
     size_t dot = extensionDot(name);
     if (dot == std::string_view::npos) return "";
     std::string ext(name.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
 

@@ -24,8 +24,7 @@ std::optional<std::string> normalBirthday(const std::string& text) {
     std::smatch m;
     if (!std::regex_match(text, m, kShape)) return std::nullopt;
     auto number = [&m](size_t i) { return m[i].matched ? std::stoi(m[i].str()) : 0; };
-    int year = number(1), month = number(2), day = number(3), hour = number(4), minute = number(5),
-        second = number(6);
+    int year = number(1), month = number(2), day = number(3), hour = number(4), minute = number(5), second = number(6);
     if (!isValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     char normal[64];
     std::snprintf(normal, sizeof normal, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);

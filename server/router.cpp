@@ -28,18 +28,18 @@ void Router::post(const std::string& path, httplib::Server::Handler handler) {
 }
 
 void Router::raw(const std::string& path, RawJsonHandler handler) {
-    http_.Post(std::string(kBasePath) + path,
-               [&ctx = ctx_, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-                   Json::Value reply;
-                   try {
-                       reply = handler(request, ctx);
-                   } catch (const BadRequest& e) {
-                       reply = refusal(kMalformedRequest, e.what());
-                   } catch (const std::exception& e) {
-                       reply = refusal(kServerFailure, e.what());
-                   }
-                   sendJson(response, reply);
-               });
+    http_.Post(std::string(kBasePath) + path, [&ctx = ctx_, handler = std::move(handler)](
+                                                  const httplib::Request& request, httplib::Response& response) {
+        Json::Value reply;
+        try {
+            reply = handler(request, ctx);
+        } catch (const BadRequest& e) {
+            reply = refusal(kMalformedRequest, e.what());
+        } catch (const std::exception& e) {
+            reply = refusal(kServerFailure, e.what());
+        }
+        sendJson(response, reply);
+    });
 }
 
 void Router::add(const std::string& path, JsonHandler handler, bool needsSession) {

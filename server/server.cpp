@@ -29,15 +29,15 @@ void tune(httplib::Server& http) {
 
 // Service calls always get JSON; transfers (GET) get a bare status, never a body to store.
 void answerErrors(httplib::Server& http) {
-    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& request,
-                                                                   httplib::Response& response) {
-        if (request.method == "GET" || !response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        int code = response.status == 404 ? kUnknownPath
-                   : response.status == 413 ? kRequestTooLarge
-                                            : kMalformedRequest;
-        sendJson(response, refusal(code, "HTTP status " + std::to_string(response.status)));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
+            if (request.method == "GET" || !response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            int code = response.status == 404   ? kUnknownPath
+                       : response.status == 413 ? kRequestTooLarge
+                                                : kMalformedRequest;
+            sendJson(response, refusal(code, "HTTP status " + std::to_string(response.status)));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     http.set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
         response.status = request.method == "GET" ? 500 : 200;
         if (request.method != "GET") sendJson(response, refusal(kServerFailure, "internal error"));

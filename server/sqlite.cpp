@@ -102,8 +102,7 @@ Transaction::~Transaction() {
     if (!done_) {
         try {
             db_.exec("ROLLBACK");
-        } catch (const SqlError&) {
-        }
+        } catch (const SqlError&) {}
     }
 }
 

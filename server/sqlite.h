@@ -57,7 +57,9 @@ public:
 
     // Advances to the next row; false when the statement is done.
     bool step();
-    void run() { while (step()) {} }
+    void run() {
+        while (step()) {}
+    }
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;

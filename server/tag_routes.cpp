@@ -81,7 +81,8 @@ Json::Value tagFiles(Call& call) {
         return refusal(kUnknownTagOrPhoto, "no such tag");
     auto marked = tagId == kUntaggedId ? taggedItems(call.db(), call.userId) : itemsWithTag(call.db(), tagId);
     auto photos = userPhotos(call.db(), call.userId);
-    std::erase_if(photos, [&](const PlacedItem& p) { return marked.count(p.item.id) == (tagId == kUntaggedId ? 1u : 0u); });
+    std::erase_if(photos,
+                  [&](const PlacedItem& p) { return marked.count(p.item.id) == (tagId == kUntaggedId ? 1u : 0u); });
     return pageOf(call.db(), photos, page, "files");
 }
 

@@ -56,7 +56,8 @@ std::set<std::int64_t> itemsWithTag(Database& db, std::int64_t tagId) {
 }
 
 std::set<std::int64_t> taggedItems(Database& db, std::int64_t userId) {
-    Statement st(db, "SELECT DISTINCT item_id FROM photo_tags JOIN tags ON tags.id = photo_tags.tag_id WHERE owner_id = ?");
+    Statement st(db,
+                 "SELECT DISTINCT item_id FROM photo_tags JOIN tags ON tags.id = photo_tags.tag_id WHERE owner_id = ?");
     st.bind(1, userId);
     return readIds(st);
 }

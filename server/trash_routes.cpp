@@ -29,8 +29,8 @@ Json::Value openBin(Call& call, Space space) {
     Json::Value reply = success();
     reply["files"] = Json::Value(Json::arrayValue);
     for (const Item& entry : pageSlice(entries, page)) {
-        reply["files"].append(itemElement(call.db(), entry, splitPath(entry.trashPath),
-                                          ElementOptions{0, space == Space::Shared}));
+        reply["files"].append(
+            itemElement(call.db(), entry, splitPath(entry.trashPath), ElementOptions{0, space == Space::Shared}));
     }
     reply["total"] = static_cast<Json::Int64>(entries.size());
     return reply;

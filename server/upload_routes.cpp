@@ -77,7 +77,8 @@ PieceHeaders readPieceHeaders(const httplib::Request& request) {
     auto name = decodeBase64(request.get_header_value("f_name"));
     if (!name) throw BadRequest("header f_name is not Base64");
     std::string md5 = request.get_header_value("md5");
-    std::transform(md5.begin(), md5.end(), md5.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(md5.begin(), md5.end(), md5.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (md5.size() != 32 || md5.find_first_not_of("0123456789abcdef") != std::string::npos)
         throw BadRequest("header md5 is not 32 hex digits");
     std::int64_t skip = requireInteger(request.get_header_value("skip"), "skip");
@@ -172,7 +173,8 @@ Json::Value postPiece(const httplib::Request& request, Context& ctx) {
     BusyMark busy(ctx, upload->sname);
     lock.unlock();
 
-    if (!ctx.blobs().writePiece(upload->sname, headers.skip, piece)) return refusal(kStorageFailure, "cannot store piece");
+    if (!ctx.blobs().writePiece(upload->sname, headers.skip, piece))
+        return refusal(kStorageFailure, "cannot store piece");
     if (end < *size) return success();
     auto digest = md5OfFile(ctx.blobs().partialPath(upload->sname));
     if (!digest || *digest != headers.md5) {

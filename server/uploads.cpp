@@ -43,7 +43,8 @@ void forgetUpload(Database& db, const std::string& sname) {
     st.run();
 }
 
-void announceSize(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name, std::int64_t size) {
+void announceSize(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
+                  std::int64_t size) {
     Statement st(db, "INSERT OR REPLACE INTO upload_intents (user_id, parent_id, name, size) VALUES (?, ?, ?, ?)");
     st.bind(1, userId).bind(2, parentId).bind(3, name).bind(4, size);
     st.run();

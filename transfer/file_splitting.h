@@ -9,12 +9,10 @@ inline constexpr std::int64_t kPieceSize = 102400;
 
 // Where the piece of sourcePath starting at offset is cut to: the temp folder (the system's
 // when empty) + "/split_file_" + MD5 of the path text + "." + offset.
-std::string PieceFilePath(const std::string& tempFolder, const std::string& sourcePath,
-                          std::int64_t offset);
+std::string PieceFilePath(const std::string& tempFolder, const std::string& sourcePath, std::int64_t offset);
 
 // Copies up to pieceSize bytes of sourcePath from offset into its piece file and returns that
 // file's path; nothing when the source cannot be read, holds nothing at offset, or the piece
 // cannot be written.
-std::optional<std::string> SplitFilePiece(const std::string& tempFolder,
-                                          const std::string& sourcePath, std::int64_t offset,
-                                          std::int64_t pieceSize);
+std::optional<std::string> SplitFilePiece(const std::string& tempFolder, const std::string& sourcePath,
+                                          std::int64_t offset, std::int64_t pieceSize);

@@ -24,36 +24,34 @@ enum class Check { Incomplete, Finished, Busy };
 // A file that appeared at the local path meanwhile is never replaced: the task fails and the
 // partial file stays. Longer than the remote file: its bytes cannot be trusted, so it is
 // emptied and the download starts again from zero.
-Check FinishIfComplete(const std::shared_ptr<CTask>& task, CTask::RunToken run,
-                       std::int64_t remoteSize) {
-  const std::string localPath = task->GetFileLocalPath();
-  std::optional<PartialFile> partial;
-  const PartialFile::OpenResult opened =
-      PartialFile::Open(localPath + kPartialFileSuffix, partial);
-  if (opened == PartialFile::OpenResult::Busy) return Check::Busy;
-  const std::int64_t localSize = partial ? partial->Size() : -1;
-  if (localSize < 0) {
-    CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, task->GetTaskPercentage());
-    return Check::Finished;
-  }
-  if (localSize < remoteSize) return Check::Incomplete;
-  if (localSize > remoteSize) {
-    if (!partial->Truncate()) {
-      CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, 0);
-      return Check::Finished;
+Check FinishIfComplete(const std::shared_ptr<CTask>& task, CTask::RunToken run, std::int64_t remoteSize) {
+    const std::string localPath = task->GetFileLocalPath();
+    std::optional<PartialFile> partial;
+    const PartialFile::OpenResult opened = PartialFile::Open(localPath + kPartialFileSuffix, partial);
+    if (opened == PartialFile::OpenResult::Busy) return Check::Busy;
+    const std::int64_t localSize = partial ? partial->Size() : -1;
+    if (localSize < 0) {
+        CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, task->GetTaskPercentage());
+        return Check::Finished;
     }
-    task->ChangePercentage(0);
-    return Check::Incomplete;
-  }
-  if (localSize == 0) {
-    std::remove(partial->Path().c_str());
-    CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, 0);
-  } else if (MoveWithoutReplacing(partial->Path(), localPath)) {
-    CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateCompleted, 100);
-  } else {
-    CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, task->GetTaskPercentage());
-  }
-  return Check::Finished;
+    if (localSize < remoteSize) return Check::Incomplete;
+    if (localSize > remoteSize) {
+        if (!partial->Truncate()) {
+            CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, 0);
+            return Check::Finished;
+        }
+        task->ChangePercentage(0);
+        return Check::Incomplete;
+    }
+    if (localSize == 0) {
+        std::remove(partial->Path().c_str());
+        CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, 0);
+    } else if (MoveWithoutReplacing(partial->Path(), localPath)) {
+        CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateCompleted, 100);
+    } else {
+        CTaskWorkerExecuter::EndRunWith(task, run, CTask::kStateDeleted, task->GetTaskPercentage());
+    }
+    return Check::Finished;
 }
 
 }  // namespace
@@ -80,37 +78,37 @@ CGetRemoteFileExecutor::CGetRemoteFileExecutor(const std::shared_ptr<CTask>& tas
 // The loop alternates a batch of range requests with a size check until the partial file is
 // complete, the service refuses the check, a batch moves nothing, or the run ends.
 void CGetRemoteFileExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
-  if (!task->IsRunActive(run)) return task->EndRun(run);
-  const std::string localPath = task->GetFileLocalPath();
-  if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
+    if (!task->IsRunActive(run)) return task->EndRun(run);
+    const std::string localPath = task->GetFileLocalPath();
+    if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
 
-  const std::string fileId = task->GetFileId();
-  bool madeProgress = false;
-  const char* path = kFirstBatchPath;
-  while (task->IsRunActive(run)) {
-    Json::Value headers(Json::objectValue);
-    if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
-    headers["f_id"] = fileId;
-    const std::int64_t moved = GetRemoteFile(MarletClient::client, MarletClient::GetRequestURL(path),
-                                             Json::Value(Json::objectValue), headers, *task, run);
-    madeProgress = madeProgress || moved > 0;
-    path = kFurtherBatchPath;
-    if (!task->IsRunActive(run)) break;
+    const std::string fileId = task->GetFileId();
+    bool madeProgress = false;
+    const char* path = kFirstBatchPath;
+    while (task->IsRunActive(run)) {
+        Json::Value headers(Json::objectValue);
+        if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
+        headers["f_id"] = fileId;
+        const std::int64_t moved = GetRemoteFile(MarletClient::client, MarletClient::GetRequestURL(path),
+                                                 Json::Value(Json::objectValue), headers, *task, run);
+        madeProgress = madeProgress || moved > 0;
+        path = kFurtherBatchPath;
+        if (!task->IsRunActive(run)) break;
 
-    Json::Value reply;
-    MarletClient::FmGetFileInfo(fileId, reply);
-    if (!task->IsRunActive(run)) break;
-    const std::int64_t remoteSize = RemoteFileSizeOf(reply);
-    if (remoteSize < 0) return EndRunForRetry(task, run, madeProgress);
-    switch (FinishIfComplete(task, run, remoteSize)) {
-      case Check::Finished:
-        return;
-      case Check::Busy:
-        return EndRunForRetry(task, run, madeProgress);
-      case Check::Incomplete:
-        break;
+        Json::Value reply;
+        MarletClient::FmGetFileInfo(fileId, reply);
+        if (!task->IsRunActive(run)) break;
+        const std::int64_t remoteSize = RemoteFileSizeOf(reply);
+        if (remoteSize < 0) return EndRunForRetry(task, run, madeProgress);
+        switch (FinishIfComplete(task, run, remoteSize)) {
+            case Check::Finished:
+                return;
+            case Check::Busy:
+                return EndRunForRetry(task, run, madeProgress);
+            case Check::Incomplete:
+                break;
+        }
+        if (moved == 0) return EndRunForRetry(task, run, madeProgress);
     }
-    if (moved == 0) return EndRunForRetry(task, run, madeProgress);
-  }
-  task->EndRun(run);
+    task->EndRun(run);
 }

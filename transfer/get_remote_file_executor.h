@@ -6,9 +6,9 @@
 
 // Downloads one remote file, resumably, into the task's local path.
 class CGetRemoteFileExecutor : public CTaskWorkerExecuter {
- public:
-  explicit CGetRemoteFileExecutor(const std::shared_ptr<CTask>& task);
+public:
+    explicit CGetRemoteFileExecutor(const std::shared_ptr<CTask>& task);
 
-  // The worker body of one run.
-  static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
+    // The worker body of one run.
+    static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
 };

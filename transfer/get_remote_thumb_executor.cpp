@@ -12,21 +12,20 @@ CGetRemoteThumbExecutor::CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& t
     : CTaskWorkerExecuter(task, &CGetRemoteThumbExecutor::Work) {}
 
 void CGetRemoteThumbExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
-  if (!task->IsRunActive(run)) return task->EndRun(run);
-  const std::string localPath = task->GetFileLocalPath();
-  if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
+    if (!task->IsRunActive(run)) return task->EndRun(run);
+    const std::string localPath = task->GetFileLocalPath();
+    if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
 
-  Json::Value headers(Json::objectValue);
-  if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
-  headers["f_id"] = task->GetFileId();
-  GetRemoteThumbFile(MarletClient::client, MarletClient::GetRequestURL("/fm/download/thumb"),
-                     headers, *task, run);
-  if (!task->IsRunActive(run)) return task->EndRun(run);
+    Json::Value headers(Json::objectValue);
+    if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
+    headers["f_id"] = task->GetFileId();
+    GetRemoteThumbFile(MarletClient::client, MarletClient::GetRequestURL("/fm/download/thumb"), headers, *task, run);
+    if (!task->IsRunActive(run)) return task->EndRun(run);
 
-  const std::string partialPath = localPath + kPartialFileSuffix;
-  if (LocalFileSize(partialPath) > 0 && MoveWithoutReplacing(partialPath, localPath)) {
-    return EndRunWith(task, run, CTask::kStateCompleted, 100);
-  }
-  std::remove(partialPath.c_str());
-  EndRunWith(task, run, CTask::kStateDeleted, 0);
+    const std::string partialPath = localPath + kPartialFileSuffix;
+    if (LocalFileSize(partialPath) > 0 && MoveWithoutReplacing(partialPath, localPath)) {
+        return EndRunWith(task, run, CTask::kStateCompleted, 100);
+    }
+    std::remove(partialPath.c_str());
+    EndRunWith(task, run, CTask::kStateDeleted, 0);
 }

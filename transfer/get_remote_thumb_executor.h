@@ -6,9 +6,9 @@
 
 // Fetches one thumbnail image in a single request.
 class CGetRemoteThumbExecutor : public CTaskWorkerExecuter {
- public:
-  explicit CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& task);
+public:
+    explicit CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& task);
 
-  // The worker body of one run.
-  static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
+    // The worker body of one run.
+    static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
 };

@@ -18,271 +18,262 @@
 namespace {
 
 struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 struct MimeFree {
-  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
 using MimePtr = std::unique_ptr<curl_mime, MimeFree>;
 
 size_t AppendToString(char* data, size_t size, size_t count, void* text) {
-  static_cast<std::string*>(text)->append(data, size * count);
-  return size * count;
+    static_cast<std::string*>(text)->append(data, size * count);
+    return size * count;
 }
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-  return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
+    return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
 }
 
 void SetTransferOptions(CURL* h, const std::string& url, const curl_slist* headerList) {
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kTransferUserAgent);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  if (headerList != nullptr) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kTransferUserAgent);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    if (headerList != nullptr) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList);
 }
 
 // Fails the task when its partial file cannot be opened; the record survives in the database.
 void FailOnLocalFile(CTask& task, CTask::RunToken run) {
-  {
-    std::lock_guard lock(task.GetLock());
-    if (!task.IsRunActive(run)) return;
-    task.ChangeState(CTask::kStateDeleted);
-  }
-  CTaskManager::GetInstance()->Save(&task);
+    {
+        std::lock_guard lock(task.GetLock());
+        if (!task.IsRunActive(run)) return;
+        task.ChangeState(CTask::kStateDeleted);
+    }
+    CTaskManager::GetInstance()->Save(&task);
 }
 
-FilePtr OpenPartialFile(const std::string& path, const char* mode) {
-  return FilePtr(std::fopen(path.c_str(), mode));
-}
+FilePtr OpenPartialFile(const std::string& path, const char* mode) { return FilePtr(std::fopen(path.c_str(), mode)); }
 
 // Appends a range's bytes under the task's lock and only while the run is current: a run that
 // was paused, deleted or replaced while its request was in flight writes nothing (none).
-std::optional<PartialFile::AppendResult> AppendForRun(CTask& task, CTask::RunToken run,
-                                                      PartialFile& file, std::int64_t offset,
-                                                      std::string_view bytes) {
-  std::lock_guard lock(task.GetLock());
-  if (!task.IsRunActive(run)) return std::nullopt;
-  return file.AppendAt(offset, bytes);
+std::optional<PartialFile::AppendResult> AppendForRun(CTask& task, CTask::RunToken run, PartialFile& file,
+                                                      std::int64_t offset, std::string_view bytes) {
+    std::lock_guard lock(task.GetLock());
+    if (!task.IsRunActive(run)) return std::nullopt;
+    return file.AppendAt(offset, bytes);
 }
 
 // Ends a transfer in flight as soon as its run is no longer current (paused, deleted, replaced
 // or the program ending), instead of when the server's reply is complete.
 struct RunWatch {
-  CTask* task;
-  CTask::RunToken run;
+    CTask* task;
+    CTask::RunToken run;
 
-  void Attach(CURL* h) {
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &RunWatch::Progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  }
-  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* watch = static_cast<RunWatch*>(self);
-    return watch->task->IsRunActive(watch->run) ? 0 : 1;
-  }
+    void Attach(CURL* h) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &RunWatch::Progress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
+    static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        const auto* watch = static_cast<RunWatch*>(self);
+        return watch->task->IsRunActive(watch->run) ? 0 : 1;
+    }
 };
 
 // The body of one ranged reply, kept until its status says whether it belongs in the file.
 struct RangeReply {
-  std::string body;
-  std::size_t limit = 0;
-  std::string contentRange;
+    std::string body;
+    std::size_t limit = 0;
+    std::string contentRange;
 
-  static size_t Write(char* data, size_t size, size_t count, void* self) {
-    auto* reply = static_cast<RangeReply*>(self);
-    const size_t bytes = size * count;
-    if (reply->body.size() + bytes > reply->limit) return 0;  // more than asked: refuse
-    reply->body.append(data, bytes);
-    return bytes;
-  }
-
-  static size_t Header(char* data, size_t size, size_t count, void* self) {
-    const std::string_view line(data, size * count);
-    constexpr std::string_view kName = "content-range:";
-    if (line.size() > kName.size()) {
-      std::string lower(line.substr(0, kName.size()));
-      std::transform(lower.begin(), lower.end(), lower.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (lower == kName) static_cast<RangeReply*>(self)->contentRange = line.substr(kName.size());
+    static size_t Write(char* data, size_t size, size_t count, void* self) {
+        auto* reply = static_cast<RangeReply*>(self);
+        const size_t bytes = size * count;
+        if (reply->body.size() + bytes > reply->limit) return 0;  // more than asked: refuse
+        reply->body.append(data, bytes);
+        return bytes;
     }
-    return size * count;
-  }
 
-  // 206 for exactly [first, first + wanted), or 200 carrying exactly the whole file.
-  bool Answers(long status, std::int64_t first, std::int64_t wanted, std::int64_t total) const {
-    if (static_cast<std::int64_t>(body.size()) != wanted) return false;
-    if (status == 200) return first == 0 && wanted == total;
-    if (status != 206) return false;
-    long long from = -1;
-    long long to = -1;
-    return std::sscanf(contentRange.c_str(), " bytes %lld-%lld", &from, &to) == 2 &&
-           from == first && to == first + wanted - 1;
-  }
+    static size_t Header(char* data, size_t size, size_t count, void* self) {
+        const std::string_view line(data, size * count);
+        constexpr std::string_view kName = "content-range:";
+        if (line.size() > kName.size()) {
+            std::string lower(line.substr(0, kName.size()));
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (lower == kName) static_cast<RangeReply*>(self)->contentRange = line.substr(kName.size());
+        }
+        return size * count;
+    }
+
+    // 206 for exactly [first, first + wanted), or 200 carrying exactly the whole file.
+    bool Answers(long status, std::int64_t first, std::int64_t wanted, std::int64_t total) const {
+        if (static_cast<std::int64_t>(body.size()) != wanted) return false;
+        if (status == 200) return first == 0 && wanted == total;
+        if (status != 206) return false;
+        long long from = -1;
+        long long to = -1;
+        return std::sscanf(contentRange.c_str(), " bytes %lld-%lld", &from, &to) == 2 && from == first &&
+               to == first + wanted - 1;
+    }
 };
 
 std::int64_t SecondsNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::int64_t MillisecondsNow() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
 
 std::int64_t LocalFileSize(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<std::int64_t>(size);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::int64_t>(size);
 }
 
 int ThumbAttempts(int maxRetry) { return 1 + (maxRetry > 0 ? maxRetry : 3); }
 
 int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
-                  const Json::Value& headers, const std::vector<std::string>& files,
-                  Json::Value& result) {
-  CurlEasyPtr handle = client.NewHandle();
-  if (!handle) return CURLE_FAILED_INIT;
-  CURL* h = handle.get();
-  const MimePtr mime(curl_mime_init(h));
-  for (const std::string& file : files) {
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    curl_mime_name(part, "sendfile");
-    curl_mime_filedata(part, file.c_str());
-  }
-  if (!files.empty()) {
-    curl_mimepart* submit = curl_mime_addpart(mime.get());
-    curl_mime_name(submit, "submit");
-    curl_mime_data(submit, "send", CURL_ZERO_TERMINATED);
-  }
-  if (!IsNoneSentinel(params) && params.isObject()) {
-    for (const std::string& name : params.getMemberNames()) {
-      curl_mimepart* field = curl_mime_addpart(mime.get());
-      curl_mime_name(field, name.c_str());
-      const Json::Value& value = params[name];
-      const std::string text =
-          value.isObject() || value.isArray() ? value.toStyledString() : value.asString();
-      curl_mime_data(field, text.c_str(), text.size());
+                  const Json::Value& headers, const std::vector<std::string>& files, Json::Value& result) {
+    CurlEasyPtr handle = client.NewHandle();
+    if (!handle) return CURLE_FAILED_INIT;
+    CURL* h = handle.get();
+    const MimePtr mime(curl_mime_init(h));
+    for (const std::string& file : files) {
+        curl_mimepart* part = curl_mime_addpart(mime.get());
+        curl_mime_name(part, "sendfile");
+        curl_mime_filedata(part, file.c_str());
     }
-  }
-  const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
-  std::string response;
-  SetTransferOptions(h, url, headerList.get());
-  curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToString);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
-  curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
-  const CURLcode code = curl_easy_perform(h);
-  InterpretReply(code, response, result);
-  return code;
-}
-
-std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url,
-                           const Json::Value& params, const Json::Value& headers, CTask& task,
-                           CTask::RunToken run) {
-  std::optional<PartialFile> partial;
-  switch (PartialFile::Open(task.GetFileLocalPath() + kPartialFileSuffix, partial)) {
-    case PartialFile::OpenResult::Failed:
-      FailOnLocalFile(task, run);
-      return 0;
-    case PartialFile::OpenResult::Busy:
-      return 0;  // another run (here or in another process) is writing it
-    case PartialFile::OpenResult::Opened:
-      break;
-  }
-  const std::int64_t total = task.GetTaskFileSize();
-  if (total <= 0) return 0;  // unknown or empty: the size check decides
-
-  CurlEasyPtr handle = client.NewHandle();
-  if (!handle) return 0;
-  CURL* h = handle.get();
-  const std::string requestUrl = url + "?" + (IsNoneSentinel(params) ? "" : EncodeForm(params));
-  const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
-  SetTransferOptions(h, requestUrl, headerList.get());
-  RunWatch watch{&task, run};
-  watch.Attach(h);
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  RangeReply reply;
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &RangeReply::Write);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &RangeReply::Header);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
-
-  std::int64_t appended = 0;
-  std::int64_t have = partial->Size();
-  std::int64_t lastReport = SecondsNow();
-  std::int64_t reportedBytes = 0;
-  std::int64_t reportStartMs = MillisecondsNow();
-  int failures = 0;
-  while (failures < kFailuresPerBatch && have >= 0 && have < total && task.IsRunActive(run)) {
-    const std::int64_t wanted = std::min(total - have, kRangeBytes);
-    const std::string range = std::to_string(have) + "-" + std::to_string(have + wanted - 1);
-    curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
-    reply.body.clear();
-    reply.contentRange.clear();
-    reply.limit = static_cast<std::size_t>(wanted);
+    if (!files.empty()) {
+        curl_mimepart* submit = curl_mime_addpart(mime.get());
+        curl_mime_name(submit, "submit");
+        curl_mime_data(submit, "send", CURL_ZERO_TERMINATED);
+    }
+    if (!IsNoneSentinel(params) && params.isObject()) {
+        for (const std::string& name : params.getMemberNames()) {
+            curl_mimepart* field = curl_mime_addpart(mime.get());
+            curl_mime_name(field, name.c_str());
+            const Json::Value& value = params[name];
+            const std::string text = value.isObject() || value.isArray() ? value.toStyledString() : value.asString();
+            curl_mime_data(field, text.c_str(), text.size());
+        }
+    }
+    const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
+    std::string response;
+    SetTransferOptions(h, url, headerList.get());
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToString);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
     const CURLcode code = curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (code != CURLE_OK || !reply.Answers(status, have, wanted, total)) {
-      ++failures;
-      continue;
-    }
-    const std::optional<PartialFile::AppendResult> result =
-        AppendForRun(task, run, *partial, have, reply.body);
-    if (!result || *result == PartialFile::AppendResult::Moved) break;
-    if (*result == PartialFile::AppendResult::Failed) {
-      FailOnLocalFile(task, run);
-      return appended;
-    }
-    failures = 0;
-    have += wanted;
-    appended += wanted;
-    reportedBytes += wanted;
-    task.ChangePercentage(static_cast<int>(have * 100 / total));
-    if (SecondsNow() - lastReport >= 2) {
-      const std::int64_t elapsedMs = std::max<std::int64_t>(1, MillisecondsNow() - reportStartMs);
-      task.SetTrransfSpeed(static_cast<float>(reportedBytes * 1000 / (elapsedMs * 1024)));
-      lastReport = SecondsNow();
-      reportStartMs = MillisecondsNow();
-      reportedBytes = 0;
-    }
-  }
-  return appended;
+    InterpretReply(code, response, result);
+    return code;
 }
 
-void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url,
-                        const Json::Value& headers, CTask& task, CTask::RunToken run) {
-  const std::string partialPath = task.GetFileLocalPath() + kPartialFileSuffix;
-  CurlEasyPtr handle = client.NewHandle();
-  if (!handle) return;
-  CURL* h = handle.get();
-  const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
-  SetTransferOptions(h, url, headerList.get());
-  RunWatch watch{&task, run};
-  watch.Attach(h);
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
-  int attemptsLeft = ThumbAttempts(MarletClient::Config.GetMaxRetry());
-  bool done = false;
-  while (!done && attemptsLeft-- > 0 && task.IsRunActive(run)) {
-    const FilePtr file = OpenPartialFile(partialPath, "wb");  // a retry starts afresh
-    if (!file) {
-      FailOnLocalFile(task, run);
-      return;
+std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
+                           const Json::Value& headers, CTask& task, CTask::RunToken run) {
+    std::optional<PartialFile> partial;
+    switch (PartialFile::Open(task.GetFileLocalPath() + kPartialFileSuffix, partial)) {
+        case PartialFile::OpenResult::Failed:
+            FailOnLocalFile(task, run);
+            return 0;
+        case PartialFile::OpenResult::Busy:
+            return 0;  // another run (here or in another process) is writing it
+        case PartialFile::OpenResult::Opened:
+            break;
     }
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, file.get());
-    done = curl_easy_perform(h) == CURLE_OK && std::fflush(file.get()) == 0;
-  }
-  if (!done) OpenPartialFile(partialPath, "wb");  // a failed attempt leaves nothing behind
+    const std::int64_t total = task.GetTaskFileSize();
+    if (total <= 0) return 0;  // unknown or empty: the size check decides
+
+    CurlEasyPtr handle = client.NewHandle();
+    if (!handle) return 0;
+    CURL* h = handle.get();
+    const std::string requestUrl = url + "?" + (IsNoneSentinel(params) ? "" : EncodeForm(params));
+    const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
+    SetTransferOptions(h, requestUrl, headerList.get());
+    RunWatch watch{&task, run};
+    watch.Attach(h);
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    RangeReply reply;
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &RangeReply::Write);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &RangeReply::Header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply);
+
+    std::int64_t appended = 0;
+    std::int64_t have = partial->Size();
+    std::int64_t lastReport = SecondsNow();
+    std::int64_t reportedBytes = 0;
+    std::int64_t reportStartMs = MillisecondsNow();
+    int failures = 0;
+    while (failures < kFailuresPerBatch && have >= 0 && have < total && task.IsRunActive(run)) {
+        const std::int64_t wanted = std::min(total - have, kRangeBytes);
+        const std::string range = std::to_string(have) + "-" + std::to_string(have + wanted - 1);
+        curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
+        reply.body.clear();
+        reply.contentRange.clear();
+        reply.limit = static_cast<std::size_t>(wanted);
+        const CURLcode code = curl_easy_perform(h);
+        long status = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        if (code != CURLE_OK || !reply.Answers(status, have, wanted, total)) {
+            ++failures;
+            continue;
+        }
+        const std::optional<PartialFile::AppendResult> result = AppendForRun(task, run, *partial, have, reply.body);
+        if (!result || *result == PartialFile::AppendResult::Moved) break;
+        if (*result == PartialFile::AppendResult::Failed) {
+            FailOnLocalFile(task, run);
+            return appended;
+        }
+        failures = 0;
+        have += wanted;
+        appended += wanted;
+        reportedBytes += wanted;
+        task.ChangePercentage(static_cast<int>(have * 100 / total));
+        if (SecondsNow() - lastReport >= 2) {
+            const std::int64_t elapsedMs = std::max<std::int64_t>(1, MillisecondsNow() - reportStartMs);
+            task.SetTrransfSpeed(static_cast<float>(reportedBytes * 1000 / (elapsedMs * 1024)));
+            lastReport = SecondsNow();
+            reportStartMs = MillisecondsNow();
+            reportedBytes = 0;
+        }
+    }
+    return appended;
+}
+
+void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& headers, CTask& task,
+                        CTask::RunToken run) {
+    const std::string partialPath = task.GetFileLocalPath() + kPartialFileSuffix;
+    CurlEasyPtr handle = client.NewHandle();
+    if (!handle) return;
+    CURL* h = handle.get();
+    const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
+    SetTransferOptions(h, url, headerList.get());
+    RunWatch watch{&task, run};
+    watch.Attach(h);
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    int attemptsLeft = ThumbAttempts(MarletClient::Config.GetMaxRetry());
+    bool done = false;
+    while (!done && attemptsLeft-- > 0 && task.IsRunActive(run)) {
+        const FilePtr file = OpenPartialFile(partialPath, "wb");  // a retry starts afresh
+        if (!file) {
+            FailOnLocalFile(task, run);
+            return;
+        }
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, file.get());
+        done = curl_easy_perform(h) == CURLE_OK && std::fflush(file.get()) == 0;
+    }
+    if (!done) OpenPartialFile(partialPath, "wb");  // a failed attempt leaves nothing behind
 }

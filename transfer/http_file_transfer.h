@@ -28,8 +28,7 @@ inline constexpr int kFailuresPerBatch = 3;
 // (or the transport failure, as 99900 + code) goes into result. Returns libcurl's code; 2 without
 // a handle, leaving result untouched.
 int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
-                  const Json::Value& headers, const std::vector<std::string>& files,
-                  Json::Value& result);
+                  const Json::Value& headers, const std::vector<std::string>& files, Json::Value& result);
 
 // Ranged download of the task's remote file into its local path + ".tmp", kRangeBytes per GET,
 // starting at the partial file's size. The partial file is held locked for the batch (another
@@ -39,15 +38,14 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
 // after kFailuresPerBatch failed requests in a row. An unknown or zero size makes no request.
 // When the partial file cannot be opened or written the task fails (-2) and is saved. Returns
 // the bytes appended.
-std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url,
-                           const Json::Value& params, const Json::Value& headers, CTask& task,
-                           CTask::RunToken run);
+std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
+                           const Json::Value& headers, CTask& task, CTask::RunToken run);
 
 // One GET of a whole small file (a thumbnail) into the task's local path + ".tmp", repeated on
 // failure up to the configured retry count (3 when it is 0) while the run is active. Every attempt
 // starts the partial file afresh; an error status counts as a failure and leaves it empty.
-void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url,
-                        const Json::Value& headers, CTask& task, CTask::RunToken run);
+void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& headers, CTask& task,
+                        CTask::RunToken run);
 
 // Attempts GetRemoteThumbFile makes at most for a configured retry count.
 int ThumbAttempts(int maxRetry);

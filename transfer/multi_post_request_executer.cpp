@@ -24,9 +24,8 @@ constexpr std::int64_t kSaveIntervalMs = 1000;
 constexpr int kVerifyAlreadyComplete = 5;
 
 std::int64_t MillisecondsNow() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -38,77 +37,77 @@ CMultiPostRequestExecuter::CMultiPostRequestExecuter(const std::shared_ptr<CTask
 // The service's offset alone decides where the next piece starts. A refused or failed step ends
 // the run for a later retry.
 void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
-  const std::string localPath = task->GetFileLocalPath();
-  const std::string folderId = task->GetFolderId();
-  const std::string wireName = ToWireText(task->GetFileName());
-  bool madeProgress = false;
-  std::int64_t savedAt = 0;
-  while (task->IsRunActive(run)) {
-    const std::int64_t cycleStart = MillisecondsNow();
-    Json::Value headers(Json::objectValue);
-    if (MarletClient::GetFromUserSession(headers) != 1) break;
-    const std::int64_t fileSize = LocalFileSize(localPath);
-    if (fileSize < 1) break;
+    const std::string localPath = task->GetFileLocalPath();
+    const std::string folderId = task->GetFolderId();
+    const std::string wireName = ToWireText(task->GetFileName());
+    bool madeProgress = false;
+    std::int64_t savedAt = 0;
+    while (task->IsRunActive(run)) {
+        const std::int64_t cycleStart = MillisecondsNow();
+        Json::Value headers(Json::objectValue);
+        if (MarletClient::GetFromUserSession(headers) != 1) break;
+        const std::int64_t fileSize = LocalFileSize(localPath);
+        if (fileSize < 1) break;
 
-    Json::Value verify;
-    MarletClient::FmUploadVerify(folderId, wireName, fileSize, verify);
-    const int verifyCode = MarletClient::GetResponseCode(verify);
-    if (verifyCode == kVerifyAlreadyComplete) return EndRunWith(task, run, CTask::kStateCompleted, 100);
-    if (verifyCode != kVerifyGoOn) break;
-    headers["f_pid"] = folderId;
-    headers["f_name"] = Base64Encode(wireName);
-    headers["f_mime"] = "";
+        Json::Value verify;
+        MarletClient::FmUploadVerify(folderId, wireName, fileSize, verify);
+        const int verifyCode = MarletClient::GetResponseCode(verify);
+        if (verifyCode == kVerifyAlreadyComplete) return EndRunWith(task, run, CTask::kStateCompleted, 100);
+        if (verifyCode != kVerifyGoOn) break;
+        headers["f_pid"] = folderId;
+        headers["f_name"] = Base64Encode(wireName);
+        headers["f_mime"] = "";
 
-    const std::string md5 = task->GetFileMD5();
-    if (md5.empty() || !task->IsRunActive(run)) break;
-    Json::Value state;
-    MarletClient::FmUploadState(task->GetPreSName(), state);
-    const Json::Value& snameField = MemberOf(state, "sname");
-    const std::optional<std::int64_t> skipField = NonNegativeInteger(MemberOf(state, "skip"));
-    // An offset past the end of the local file is no offset of this file.
-    if (MarletClient::GetResponseCode(state) != 0 || !snameField.isString() || !skipField ||
-        *skipField > fileSize) {
-      break;
+        const std::string md5 = task->GetFileMD5();
+        if (md5.empty() || !task->IsRunActive(run)) break;
+        Json::Value state;
+        MarletClient::FmUploadState(task->GetPreSName(), state);
+        const Json::Value& snameField = MemberOf(state, "sname");
+        const std::optional<std::int64_t> skipField = NonNegativeInteger(MemberOf(state, "skip"));
+        // An offset past the end of the local file is no offset of this file.
+        if (MarletClient::GetResponseCode(state) != 0 || !snameField.isString() || !skipField ||
+            *skipField > fileSize) {
+            break;
+        }
+        const std::string sname = snameField.asString();
+        const std::int64_t skip = *skipField;
+        headers["s_name"] = sname;
+        headers["skip"] = std::to_string(skip);
+        headers["md5"] = md5;
+        if (!task->IsRunActive(run)) break;
+
+        const std::optional<std::string> piece =
+            SplitFilePiece(MarletClient::Config.GetTempFolder(), localPath, skip, kPieceSize);
+        if (!piece) break;
+        task->SetSkipOnStart(skip);
+        const bool newName = sname != task->GetPreSName();
+        task->SetPreSName(sname);
+        Json::Value answer;
+        MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"), Json::Value(Json::objectValue),
+                      headers, {*piece}, answer);
+        std::remove(piece->c_str());
+        if (!task->IsRunActive(run)) break;
+
+        const std::int64_t elapsedMs = MillisecondsNow() - cycleStart;
+        if (elapsedMs > 0) {
+            const std::int64_t pieceBytes = std::min(kPieceSize, fileSize - skip);
+            task->SetTrransfSpeed(static_cast<float>(pieceBytes * 1000 / (elapsedMs * 1024)));
+        }
+        task->ChangePercentage(static_cast<int>(skip * 100 / fileSize));
+        if (newName || MillisecondsNow() - savedAt >= kSaveIntervalMs) {
+            CTaskManager::GetInstance()->Save(task.get());
+            savedAt = MillisecondsNow();
+        }
+
+        if (MarletClient::GetResponseCode(answer) != 0) break;
+        const Json::Value& fid = MemberOf(answer, "fid");
+        if (!fid.isNull()) {
+            const std::optional<std::string> fileId = IdText(fid);
+            if (!fileId) break;  // a completion without a usable id is no completion
+            task->SetFileId(*fileId);
+            return EndRunWith(task, run, CTask::kStateCompleted, 100);
+        }
+        madeProgress = true;
     }
-    const std::string sname = snameField.asString();
-    const std::int64_t skip = *skipField;
-    headers["s_name"] = sname;
-    headers["skip"] = std::to_string(skip);
-    headers["md5"] = md5;
-    if (!task->IsRunActive(run)) break;
-
-    const std::optional<std::string> piece =
-        SplitFilePiece(MarletClient::Config.GetTempFolder(), localPath, skip, kPieceSize);
-    if (!piece) break;
-    task->SetSkipOnStart(skip);
-    const bool newName = sname != task->GetPreSName();
-    task->SetPreSName(sname);
-    Json::Value answer;
-    MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"),
-                  Json::Value(Json::objectValue), headers, {*piece}, answer);
-    std::remove(piece->c_str());
-    if (!task->IsRunActive(run)) break;
-
-    const std::int64_t elapsedMs = MillisecondsNow() - cycleStart;
-    if (elapsedMs > 0) {
-      const std::int64_t pieceBytes = std::min(kPieceSize, fileSize - skip);
-      task->SetTrransfSpeed(static_cast<float>(pieceBytes * 1000 / (elapsedMs * 1024)));
-    }
-    task->ChangePercentage(static_cast<int>(skip * 100 / fileSize));
-    if (newName || MillisecondsNow() - savedAt >= kSaveIntervalMs) {
-      CTaskManager::GetInstance()->Save(task.get());
-      savedAt = MillisecondsNow();
-    }
-
-    if (MarletClient::GetResponseCode(answer) != 0) break;
-    const Json::Value& fid = MemberOf(answer, "fid");
-    if (!fid.isNull()) {
-      const std::optional<std::string> fileId = IdText(fid);
-      if (!fileId) break;  // a completion without a usable id is no completion
-      task->SetFileId(*fileId);
-      return EndRunWith(task, run, CTask::kStateCompleted, 100);
-    }
-    madeProgress = true;
-  }
-  EndRunForRetry(task, run, madeProgress);
+    EndRunForRetry(task, run, madeProgress);
 }

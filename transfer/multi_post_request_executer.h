@@ -6,9 +6,9 @@
 
 // Uploads the task's local file into its remote folder in pieces.
 class CMultiPostRequestExecuter : public CTaskWorkerExecuter {
- public:
-  explicit CMultiPostRequestExecuter(const std::shared_ptr<CTask>& task);
+public:
+    explicit CMultiPostRequestExecuter(const std::shared_ptr<CTask>& task);
 
-  // The worker body of one run.
-  static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
+    // The worker body of one run.
+    static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
 };

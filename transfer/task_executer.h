@@ -8,9 +8,9 @@ class CTask;
 // One run of one task. Execute marks the task running and hands the transfer to a worker
 // thread of its own; it returns at once.
 class ITaskExecuter {
- public:
-  virtual ~ITaskExecuter() = default;
-  virtual void Execute() = 0;
+public:
+    virtual ~ITaskExecuter() = default;
+    virtual void Execute() = 0;
 };
 
 // The three kinds of work a task can need.
@@ -20,8 +20,7 @@ enum class TaskExecuterKind { Upload, FileDownload, ThumbDownload };
 TaskExecuterKind ExecuterKindOf(const CTask& task);
 
 // Builds the executor of one run. The executor must not own the task: the task owns it.
-using TaskExecuterFactory =
-    std::function<std::shared_ptr<ITaskExecuter>(const std::shared_ptr<CTask>& task)>;
+using TaskExecuterFactory = std::function<std::shared_ptr<ITaskExecuter>(const std::shared_ptr<CTask>& task)>;
 
 // Replaces the executor built for one kind of task; an empty factory restores the built-in one.
 void SetTaskExecuterFactory(TaskExecuterKind kind, TaskExecuterFactory factory);

@@ -4,5 +4,5 @@
 #include "transfer/task_manager.h"
 
 void RegisterTaskManager() {
-  SetTaskManagerFactory([]() -> ITaskManagerPort* { return CTaskManager::GetInstance(); });
+    SetTaskManagerFactory([]() -> ITaskManagerPort* { return CTaskManager::GetInstance(); });
 }

@@ -8,79 +8,79 @@ CTaskMonitor::CTaskMonitor(CTaskManager& manager) : manager_(manager) {}
 CTaskMonitor::~CTaskMonitor() { Stop(); }
 
 void CTaskMonitor::Start() {
-  if (running_) return;
-  if (thread_.joinable()) thread_.join();
-  running_ = true;
-  thread_ = std::thread(&CTaskMonitor::Loop, this);
+    if (running_) return;
+    if (thread_.joinable()) thread_.join();
+    running_ = true;
+    thread_ = std::thread(&CTaskMonitor::Loop, this);
 }
 
 void CTaskMonitor::Stop() {
-  running_ = false;
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    running_ = false;
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 void CTaskMonitor::SetPace(TaskMonitorPace pace) {
-  std::lock_guard lock(paceMutex_);
-  pace_ = pace;
+    std::lock_guard lock(paceMutex_);
+    pace_ = pace;
 }
 
 TaskMonitorPace CTaskMonitor::GetPace() const {
-  std::lock_guard lock(paceMutex_);
-  return pace_;
+    std::lock_guard lock(paceMutex_);
+    return pace_;
 }
 
 void CTaskMonitor::Pause(std::chrono::milliseconds TaskMonitorPace::*which) const {
-  std::this_thread::sleep_for(GetPace().*which);
+    std::this_thread::sleep_for(GetPace().*which);
 }
 
 void CTaskMonitor::Loop() {
-  manager_.CreateTaskView();
-  while (running_) {
-    if (!RunPass(running_)) Pause(&TaskMonitorPace::idle);
-  }
+    manager_.CreateTaskView();
+    while (running_) {
+        if (!RunPass(running_)) Pause(&TaskMonitorPace::idle);
+    }
 }
 
 bool CTaskMonitor::RunPass(const std::atomic<bool>& keepGoing) {
-  std::vector<int> ids = manager_.GetNotRuningTaskIdList();
-  if (ids.empty()) return false;
-  while (!ids.empty() && keepGoing) {
-    Examine(ids.back());
-    ids.pop_back();
-    Pause(&TaskMonitorPace::perTask);
-  }
-  return true;
+    std::vector<int> ids = manager_.GetNotRuningTaskIdList();
+    if (ids.empty()) return false;
+    while (!ids.empty() && keepGoing) {
+        Examine(ids.back());
+        ids.pop_back();
+        Pause(&TaskMonitorPace::perTask);
+    }
+    return true;
 }
 
 void CTaskMonitor::Examine(int taskId) {
-  std::shared_ptr<CTask> task = manager_.GetTask(taskId);
-  if (!task) return;
-  const bool thumbnail = task->GetTaskType() == CTask::kTypeThumbnail;
-  switch (task->GetTaskState()) {
-    case CTask::kStateStopped: {
-      if (task->GetPriority() < 0 || !task->IsDueToStart()) return;
-      bool slotFree = false;
-      if (task->IsUpload()) {
-        slotFree = manager_.GetCurrentUploadThreads() < kMaxUploads;
-      } else if (!thumbnail) {
-        slotFree = manager_.GetCurrentDownloadThreads() < kMaxFileDownloads;
-      } else {
-        slotFree = manager_.GetCurrentIMDownloadThreads() < kMaxThumbDownloads;
-      }
-      if (slotFree) task->StartIfWaiting();
-      return;
+    std::shared_ptr<CTask> task = manager_.GetTask(taskId);
+    if (!task) return;
+    const bool thumbnail = task->GetTaskType() == CTask::kTypeThumbnail;
+    switch (task->GetTaskState()) {
+        case CTask::kStateStopped: {
+            if (task->GetPriority() < 0 || !task->IsDueToStart()) return;
+            bool slotFree = false;
+            if (task->IsUpload()) {
+                slotFree = manager_.GetCurrentUploadThreads() < kMaxUploads;
+            } else if (!thumbnail) {
+                slotFree = manager_.GetCurrentDownloadThreads() < kMaxFileDownloads;
+            } else {
+                slotFree = manager_.GetCurrentIMDownloadThreads() < kMaxThumbDownloads;
+            }
+            if (slotFree) task->StartIfWaiting();
+            return;
+        }
+        case CTask::kStateRunning:
+            task->ResetIfIdle();
+            return;
+        case CTask::kStateCompleted:
+            if (!thumbnail) return;
+            if (task->IsRunning()) task->SetStartState(false);
+            manager_.DeleteFromTaskList(taskId);
+            return;
+        case CTask::kStateDeleted:
+            if (thumbnail) manager_.DeleteFromTaskList(taskId);
+            return;
+        default:
+            return;
     }
-    case CTask::kStateRunning:
-      task->ResetIfIdle();
-      return;
-    case CTask::kStateCompleted:
-      if (!thumbnail) return;
-      if (task->IsRunning()) task->SetStartState(false);
-      manager_.DeleteFromTaskList(taskId);
-      return;
-    case CTask::kStateDeleted:
-      if (thumbnail) manager_.DeleteFromTaskList(taskId);
-      return;
-    default:
-      return;
-  }
 }

@@ -14,20 +14,20 @@ constexpr const char* kCreateTaskTable =
     "0);";
 
 TaskRow ReadRow(const SqliteStatement& statement) {
-  TaskRow row;
-  row.taskId = static_cast<int>(statement.ColumnInt("task_id", -1));
-  row.taskName = statement.ColumnText("task_name");
-  row.percentage = static_cast<int>(statement.ColumnInt("task_percentage"));
-  row.fileId = statement.ColumnText("task_file_id");
-  row.fileName = statement.ColumnText("task_file_name");
-  row.folderId = statement.ColumnText("task_file_pid");
-  row.localPath = statement.ColumnText("task_local_path");
-  row.upload = statement.ColumnInt("task_trans_dir") != 0;
-  row.state = static_cast<int>(statement.ColumnInt("task_state"));
-  row.priority = static_cast<int>(statement.ColumnInt("task_priority"));
-  row.preSName = statement.ColumnText("task_pre_sname");
-  row.background = static_cast<int>(statement.ColumnInt("IS_BACKGROUND"));
-  return row;
+    TaskRow row;
+    row.taskId = static_cast<int>(statement.ColumnInt("task_id", -1));
+    row.taskName = statement.ColumnText("task_name");
+    row.percentage = static_cast<int>(statement.ColumnInt("task_percentage"));
+    row.fileId = statement.ColumnText("task_file_id");
+    row.fileName = statement.ColumnText("task_file_name");
+    row.folderId = statement.ColumnText("task_file_pid");
+    row.localPath = statement.ColumnText("task_local_path");
+    row.upload = statement.ColumnInt("task_trans_dir") != 0;
+    row.state = static_cast<int>(statement.ColumnInt("task_state"));
+    row.priority = static_cast<int>(statement.ColumnInt("task_priority"));
+    row.preSName = statement.ColumnText("task_pre_sname");
+    row.background = static_cast<int>(statement.ColumnInt("IS_BACKGROUND"));
+    return row;
 }
 
 }  // namespace
@@ -35,124 +35,122 @@ TaskRow ReadRow(const SqliteStatement& statement) {
 CTaskStore::CTaskStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
 SqliteConnection& CTaskStore::Connection() {
-  if (!openTried_) {
-    openTried_ = true;
-    try {
-      connection_.Open(filePath_, kBusyTimeoutMs);
-    } catch (const SqliteError&) {
-      // Stays unopened: every statement now fails with "Database not open".
+    if (!openTried_) {
+        openTried_ = true;
+        try {
+            connection_.Open(filePath_, kBusyTimeoutMs);
+        } catch (const SqliteError&) {
+            // Stays unopened: every statement now fails with "Database not open".
+        }
     }
-  }
-  return connection_;
+    return connection_;
 }
 
 bool CTaskStore::CheckTables() {
-  std::lock_guard lock(mutex_);
-  try {
-    SqliteConnection& db = Connection();
-    if (!db.TableExists("task_management")) {
-      SqliteStatement create = db.Prepare(kCreateTaskTable);
-      db.Execute(create);
+    std::lock_guard lock(mutex_);
+    try {
+        SqliteConnection& db = Connection();
+        if (!db.TableExists("task_management")) {
+            SqliteStatement create = db.Prepare(kCreateTaskTable);
+            db.Execute(create);
+        }
+        return true;
+    } catch (const SqliteError&) {
+        return false;
     }
-    return true;
-  } catch (const SqliteError&) {
-    return false;
-  }
 }
 
 std::optional<TaskRow> CTaskStore::FirstRow(SqliteStatement& statement) {
-  if (!statement.Step()) return std::nullopt;
-  return ReadRow(statement);
+    if (!statement.Step()) return std::nullopt;
+    return ReadRow(statement);
 }
 
 std::optional<TaskRow> CTaskStore::CreateTaskRow(const NewTaskRow& row) {
-  std::lock_guard lock(mutex_);
-  try {
-    SqliteConnection& db = Connection();
-    SqliteStatement count = db.Prepare(
-        "select count(*) from task_management where task_local_path=? and task_file_pid=?");
-    count.Bind(1, row.localPath).Bind(2, row.folderId);
-    if (db.Scalar(count) != 0) {
-      SqliteStatement existing =
-          db.Prepare("select * from task_management where task_local_path=? and task_file_pid=?");
-      existing.Bind(1, row.localPath).Bind(2, row.folderId);
-      return FirstRow(existing);
+    std::lock_guard lock(mutex_);
+    try {
+        SqliteConnection& db = Connection();
+        SqliteStatement count =
+            db.Prepare("select count(*) from task_management where task_local_path=? and task_file_pid=?");
+        count.Bind(1, row.localPath).Bind(2, row.folderId);
+        if (db.Scalar(count) != 0) {
+            SqliteStatement existing =
+                db.Prepare("select * from task_management where task_local_path=? and task_file_pid=?");
+            existing.Bind(1, row.localPath).Bind(2, row.folderId);
+            return FirstRow(existing);
+        }
+        SqliteStatement insert = db.Prepare(
+            "insert into task_management (task_name, task_state, task_percentage, task_file_id, "
+            "task_file_name, task_file_pid, task_local_path, task_trans_dir, IS_BACKGROUND) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.Bind(1, row.taskName)
+            .Bind(2, CTask::kStateStopped)
+            .Bind(3, 0)
+            .Bind(4, row.upload ? std::string("-1") : row.fileId)
+            .Bind(5, row.fileName)
+            .Bind(6, row.folderId)
+            .Bind(7, row.localPath)
+            .Bind(8, row.upload ? 1 : 0)
+            .Bind(9, row.background ? 1 : 0);
+        db.Execute(insert);
+        SqliteStatement inserted = db.Prepare("select * from task_management where rowid=last_insert_rowid()");
+        return FirstRow(inserted);
+    } catch (const SqliteError&) {
+        return std::nullopt;
     }
-    SqliteStatement insert = db.Prepare(
-        "insert into task_management (task_name, task_state, task_percentage, task_file_id, "
-        "task_file_name, task_file_pid, task_local_path, task_trans_dir, IS_BACKGROUND) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.Bind(1, row.taskName)
-        .Bind(2, CTask::kStateStopped)
-        .Bind(3, 0)
-        .Bind(4, row.upload ? std::string("-1") : row.fileId)
-        .Bind(5, row.fileName)
-        .Bind(6, row.folderId)
-        .Bind(7, row.localPath)
-        .Bind(8, row.upload ? 1 : 0)
-        .Bind(9, row.background ? 1 : 0);
-    db.Execute(insert);
-    SqliteStatement inserted =
-        db.Prepare("select * from task_management where rowid=last_insert_rowid()");
-    return FirstRow(inserted);
-  } catch (const SqliteError&) {
-    return std::nullopt;
-  }
 }
 
 void CTaskStore::UpdateTask(const CTask& task) {
-  std::lock_guard lock(mutex_);
-  try {
-    SqliteConnection& db = Connection();
-    SqliteStatement update = db.Prepare(
-        "update task_management set task_file_id=?, task_percentage=?, task_priority=?, "
-        "task_state=?, task_pre_sname=? where task_id=?");
-    update.Bind(1, task.GetFileId())
-        .Bind(2, task.GetTaskPercentage())
-        .Bind(3, task.GetPriority())
-        .Bind(4, task.GetTaskState())
-        .Bind(5, task.GetPreSName())
-        .Bind(6, task.GetTaskId());
-    db.Execute(update);
-  } catch (const SqliteError&) {
-    // The row keeps its old values; the task in memory keeps its new ones.
-  }
+    std::lock_guard lock(mutex_);
+    try {
+        SqliteConnection& db = Connection();
+        SqliteStatement update = db.Prepare(
+            "update task_management set task_file_id=?, task_percentage=?, task_priority=?, "
+            "task_state=?, task_pre_sname=? where task_id=?");
+        update.Bind(1, task.GetFileId())
+            .Bind(2, task.GetTaskPercentage())
+            .Bind(3, task.GetPriority())
+            .Bind(4, task.GetTaskState())
+            .Bind(5, task.GetPreSName())
+            .Bind(6, task.GetTaskId());
+        db.Execute(update);
+    } catch (const SqliteError&) {
+        // The row keeps its old values; the task in memory keeps its new ones.
+    }
 }
 
 bool CTaskStore::DeleteTask(int taskId) {
-  std::lock_guard lock(mutex_);
-  try {
-    SqliteConnection& db = Connection();
-    SqliteStatement erase = db.Prepare("delete from task_management where task_id=?");
-    erase.Bind(1, taskId);
-    return db.Execute(erase) > 0;
-  } catch (const SqliteError&) {
-    return false;
-  }
+    std::lock_guard lock(mutex_);
+    try {
+        SqliteConnection& db = Connection();
+        SqliteStatement erase = db.Prepare("delete from task_management where task_id=?");
+        erase.Bind(1, taskId);
+        return db.Execute(erase) > 0;
+    } catch (const SqliteError&) {
+        return false;
+    }
 }
 
 std::vector<TaskRow> CTaskStore::LoadRows(const std::string& sql) {
-  std::lock_guard lock(mutex_);
-  std::vector<TaskRow> rows;
-  try {
-    SqliteStatement query = Connection().Prepare(sql);
-    while (query.Step()) rows.push_back(ReadRow(query));
-  } catch (const SqliteError&) {
-    // Keep what was read before the error.
-  }
-  return rows;
+    std::lock_guard lock(mutex_);
+    std::vector<TaskRow> rows;
+    try {
+        SqliteStatement query = Connection().Prepare(sql);
+        while (query.Step()) rows.push_back(ReadRow(query));
+    } catch (const SqliteError&) {
+        // Keep what was read before the error.
+    }
+    return rows;
 }
 
 std::vector<TaskRow> CTaskStore::LoadUnfinished() {
-  return LoadRows(
-      "select * from task_management  where (task_state=0 OR task_state=1 OR task_state=-1)");
+    return LoadRows("select * from task_management  where (task_state=0 OR task_state=1 OR task_state=-1)");
 }
 
 std::vector<TaskRow> CTaskStore::LoadCompleted() {
-  return LoadRows("select * from task_management where task_state=3");
+    return LoadRows("select * from task_management where task_state=3");
 }
 
 void CTaskStore::Close() {
-  std::lock_guard lock(mutex_);
-  connection_.Close();
+    std::lock_guard lock(mutex_);
+    connection_.Close();
 }

@@ -20,33 +20,31 @@
 // Anything the body throws ends its run for a paced retry. When the body has returned, the
 // task hears WorkerReturned, and only then can its next run start.
 class CTaskWorkerExecuter : public ITaskExecuter {
- public:
-  using WorkerBody = void (*)(std::shared_ptr<CTask> task, CTask::RunToken run);
+public:
+    using WorkerBody = void (*)(std::shared_ptr<CTask> task, CTask::RunToken run);
 
-  CTaskWorkerExecuter(const std::shared_ptr<CTask>& task, WorkerBody body);
+    CTaskWorkerExecuter(const std::shared_ptr<CTask>& task, WorkerBody body);
 
-  void Execute() override;
+    void Execute() override;
 
-  // Under the task's lock, so a concurrent pause or delete wins: when the run is still active,
-  // sets the state and, when not negative, the percentage. False when the run was not active.
-  static bool SetIfRunActive(CTask& task, CTask::RunToken run, int state, int percentage = -1);
-  // Ends a run that is to be tried again: state 0 while still active, saved; a run that moved
-  // nothing makes the next start wait (the growing retry pause).
-  static void EndRunForRetry(const std::shared_ptr<CTask>& task, CTask::RunToken run,
-                             bool madeProgress);
-  // Ends a run in a final state (set only while the run is active), saved.
-  static void EndRunWith(const std::shared_ptr<CTask>& task, CTask::RunToken run, int state,
-                         int percentage);
+    // Under the task's lock, so a concurrent pause or delete wins: when the run is still active,
+    // sets the state and, when not negative, the percentage. False when the run was not active.
+    static bool SetIfRunActive(CTask& task, CTask::RunToken run, int state, int percentage = -1);
+    // Ends a run that is to be tried again: state 0 while still active, saved; a run that moved
+    // nothing makes the next start wait (the growing retry pause).
+    static void EndRunForRetry(const std::shared_ptr<CTask>& task, CTask::RunToken run, bool madeProgress);
+    // Ends a run in a final state (set only while the run is active), saved.
+    static void EndRunWith(const std::shared_ptr<CTask>& task, CTask::RunToken run, int state, int percentage);
 
-  // Blocks until every worker thread started so far has returned (tests, orderly shutdown).
-  static void WaitForWorkers();
-  // The same, giving up after timeout; true when every worker has returned.
-  static bool WaitForWorkers(std::chrono::milliseconds timeout);
+    // Blocks until every worker thread started so far has returned (tests, orderly shutdown).
+    static void WaitForWorkers();
+    // The same, giving up after timeout; true when every worker has returned.
+    static bool WaitForWorkers(std::chrono::milliseconds timeout);
 
- private:
-  // The body behind an exception barrier: whatever it throws ends the run for a paced retry.
-  static void RunBody(WorkerBody body, const std::shared_ptr<CTask>& task, CTask::RunToken run);
+private:
+    // The body behind an exception barrier: whatever it throws ends the run for a paced retry.
+    static void RunBody(WorkerBody body, const std::shared_ptr<CTask>& task, CTask::RunToken run);
 
-  std::weak_ptr<CTask> task_;
-  WorkerBody body_;
+    std::weak_ptr<CTask> task_;
+    WorkerBody body_;
 };

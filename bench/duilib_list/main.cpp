@@ -17,14 +17,14 @@ constexpr int kRows = 10000;
 constexpr int kWidth = 900;
 constexpr int kHeight = 640;
 
-CListContainerElementUI* MakeRow(int i)
-{
+CListContainerElementUI* MakeRow(int i) {
     auto* row = new CListContainerElementUI;
     row->ApplyAttributeList(L"height=\"20\" menu=\"false\"");
     auto* hl = new CHorizontalLayoutUI;
     hl->ApplyAttributeList(L"name=\"LIST_HL\" inset=\"2, 2, 0, 0\" ");
     auto* icon = new CButtonUI;
-    icon->ApplyAttributeList(L"name=\"LIST_FILE_ICON\" float=\"false\" width=\"16\" minwidth=\"16\" maxwidth=\"16\" mouse=\"false\" ");
+    icon->ApplyAttributeList(
+        L"name=\"LIST_FILE_ICON\" float=\"false\" width=\"16\" minwidth=\"16\" maxwidth=\"16\" mouse=\"false\" ");
     auto label = [](const wchar_t* attributes, const std::wstring& text) {
         auto* l = new CLabelUI;
         l->ApplyAttributeList(attributes);
@@ -32,14 +32,21 @@ CListContainerElementUI* MakeRow(int i)
         return l;
     };
     hl->Add(icon);
-    hl->Add(label(L"name=\"LIST_FILE_NAME\" width=\"184\"  minwidth=\"2\" textpadding=\"2,0,2,0\" align=\"left\" textcolor=\"#FF000000\" endellipsis=\"true\" ",
-                  L"文件 " + std::to_wstring(i) + L".docx"));
-    hl->Add(label(L"name=\"LIST_FILE_MODIFYTIME\" width=\"200\"  minwidth=\"18\" textpadding=\"2,0,2,0\" align=\"left\" textcolor=\"#5A5A5A\" endellipsis=\"true\" ",
-                  L"2025-06-18 13:59:00"));
-    hl->Add(label(L"name=\"LIST_FILE_MIME\" width=\"200\"  minwidth=\"18\" textpadding=\"2,0,2,0\" align=\"left\" textcolor=\"#5A5A5A\" endellipsis=\"true\" ",
-                  L"docx文件"));
-    hl->Add(label(L"name=\"LIST_FILE_SIZE\" textpadding=\"2,0,12,0\" align=\"right\" textcolor=\"#5A5A5A\" endellipsis=\"true\" ",
-                  std::to_wstring(i % 977) + L".25 KB"));
+    hl->Add(
+        label(L"name=\"LIST_FILE_NAME\" width=\"184\"  minwidth=\"2\" textpadding=\"2,0,2,0\" align=\"left\" "
+              L"textcolor=\"#FF000000\" endellipsis=\"true\" ",
+              L"文件 " + std::to_wstring(i) + L".docx"));
+    hl->Add(
+        label(L"name=\"LIST_FILE_MODIFYTIME\" width=\"200\"  minwidth=\"18\" textpadding=\"2,0,2,0\" align=\"left\" "
+              L"textcolor=\"#5A5A5A\" endellipsis=\"true\" ",
+              L"2025-06-18 13:59:00"));
+    hl->Add(
+        label(L"name=\"LIST_FILE_MIME\" width=\"200\"  minwidth=\"18\" textpadding=\"2,0,2,0\" align=\"left\" "
+              L"textcolor=\"#5A5A5A\" endellipsis=\"true\" ",
+              L"docx文件"));
+    hl->Add(label(
+        L"name=\"LIST_FILE_SIZE\" textpadding=\"2,0,12,0\" align=\"right\" textcolor=\"#5A5A5A\" endellipsis=\"true\" ",
+        std::to_wstring(i % 977) + L".25 KB"));
     row->Add(hl);
     return row;
 }
@@ -48,9 +55,9 @@ double Ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     CPaintManagerUI pm;
     auto* list = new CListUI;

@@ -83,11 +83,11 @@ std::pair<pid_t, int> startNginx(const fs::path& work, const fs::path& root) {
     int port = freePort();
     fs::create_directories(work / "logs");
     std::ofstream(work / "nginx.conf") << "worker_processes 1;\nerror_log " << (work / "logs/error.log").string()
-                                      << ";\npid " << (work / "nginx.pid").string()
-                                      << ";\nevents { worker_connections 64; }\nhttp {\n access_log off;\n"
-                                      << " keepalive_requests 1000000;\n client_body_temp_path " << work.string()
-                                      << ";\n server { listen 127.0.0.1:" << port << "; root " << root.string()
-                                      << "; }\n}\n";
+                                       << ";\npid " << (work / "nginx.pid").string()
+                                       << ";\nevents { worker_connections 64; }\nhttp {\n access_log off;\n"
+                                       << " keepalive_requests 1000000;\n client_body_temp_path " << work.string()
+                                       << ";\n server { listen 127.0.0.1:" << port << "; root " << root.string()
+                                       << "; }\n}\n";
     pid_t pid = ::fork();
     if (pid == 0) {
         std::string prefix = work.string() + "/", conf = (work / "nginx.conf").string();
@@ -130,9 +130,12 @@ int main() {
     int port = server.bind("127.0.0.1", 0);
     std::thread serving([&server] { server.run(); });
     const std::string marletUrl = "http://127.0.0.1:" + std::to_string(port) + "/nds/api/fm/download?";
-    const std::vector<std::string> marletHeaders = {
-        "client_tag:1", "f_id:" + std::to_string(fileId), "usr_id:" + std::to_string(userId),
-        "usr_name:bench@marlet.local", "usr_token:" + token, "User-Agent: marlet client/1.0"};
+    const std::vector<std::string> marletHeaders = {"client_tag:1",
+                                                    "f_id:" + std::to_string(fileId),
+                                                    "usr_id:" + std::to_string(userId),
+                                                    "usr_name:bench@marlet.local",
+                                                    "usr_token:" + token,
+                                                    "User-Agent: marlet client/1.0"};
 
     bool haveNginx = fs::exists(kNginx);
     pid_t nginxPid = -1;
@@ -162,9 +165,10 @@ int main() {
     std::printf("marlet-server: %.0f requests/s (best of %d rounds of %d sequential 1 KB Range GETs, one connection)\n",
                 marlet, kRounds, kRequests);
     if (!haveNginx) {
-        std::printf("nginx: not installed (%s missing); install it with `apt-get install nginx-light` (or nginx) "
-                    "to compare.\n",
-                    kNginx);
+        std::printf(
+            "nginx: not installed (%s missing); install it with `apt-get install nginx-light` (or nginx) "
+            "to compare.\n",
+            kNginx);
     } else {
         std::printf("nginx:         %.0f requests/s\n", nginx);
         if (nginx > 0 && marlet > 0) std::printf("ratio marlet/nginx: %.2f (goal >= 0.5)\n", marlet / nginx);

@@ -12,8 +12,7 @@ namespace {
 
 const wchar_t* const kIconSheet = L"tree_icons.svg";
 
-CDuiString Icon(const wchar_t* file, int cell, int size = 16)
-{
+CDuiString Icon(const wchar_t* file, int cell, int size = 16) {
     wchar_t buffer[160];
     swprintf(buffer, 160, L"file='%ls' source='%d,0,%d,%d'", file, cell * size, cell * size + size, size);
     return buffer;
@@ -40,16 +39,16 @@ constexpr std::array<SampleFile, 12> kSamples{{
     {L"数据备份.bak", L"bak文件", 8},
 }};
 
-CDuiString SizeText(long long bytes)
-{
+CDuiString SizeText(long long bytes) {
     wchar_t buffer[32];
-    if (bytes < 1024 * 1024) swprintf(buffer, 32, L"%.2f KB", bytes / 1024.0);
-    else swprintf(buffer, 32, L"%.2f MB", bytes / (1024.0 * 1024.0));
+    if (bytes < 1024 * 1024)
+        swprintf(buffer, 32, L"%.2f KB", bytes / 1024.0);
+    else
+        swprintf(buffer, 32, L"%.2f MB", bytes / (1024.0 * 1024.0));
     return buffer;
 }
 
-CLabelUI* MakeCell(const CDuiString& name, const CDuiString& text, DWORD color, UINT align)
-{
+CLabelUI* MakeCell(const CDuiString& name, const CDuiString& text, DWORD color, UINT align) {
     auto* label = new CLabelUI;
     label->SetName(name);
     label->SetText(text);
@@ -62,8 +61,7 @@ CLabelUI* MakeCell(const CDuiString& name, const CDuiString& text, DWORD color, 
 
 }  // namespace
 
-CDuiString FindGallerySkinRoot(const CDuiString& programDir)
-{
+CDuiString FindGallerySkinRoot(const CDuiString& programDir) {
     QString beside = QString::fromStdWString(programDir) + QStringLiteral("/skin");
     if (QFileInfo::exists(beside + QStringLiteral("/gallery/gallery.xml"))) return beside.toStdWString();
 #ifdef MARLET_SKIN_DIR
@@ -73,20 +71,19 @@ CDuiString FindGallerySkinRoot(const CDuiString& programDir)
 #endif
 }
 
-void CGalleryWnd::InitWindow()
-{
+void CGalleryWnd::InitWindow() {
     FillTree();
     FillList();
     if (auto* combo = static_cast<CComboUI*>(m_PaintManager.FindControl(L"accountCombo"))) combo->SelectItem(0);
     UpdateStatus();
 }
 
-void CGalleryWnd::FillTree()
-{
+void CGalleryWnd::FillTree() {
     auto* tree = static_cast<CTreeViewUI*>(m_PaintManager.FindControl(L"dirTree"));
     if (!tree) return;
-    const CDuiString folded = L"normalimage=\"file='expander.svg' source='18,0,27,9' dest='4,9,13,18'\" "
-                              L"selectedimage=\"file='expander.svg' source='0,0,9,9' dest='4,9,13,18'\"";
+    const CDuiString folded =
+        L"normalimage=\"file='expander.svg' source='18,0,27,9' dest='4,9,13,18'\" "
+        L"selectedimage=\"file='expander.svg' source='0,0,9,9' dest='4,9,13,18'\"";
     const CDuiString leaf = L"normalimage=\"file=''\" selectedimage=\"file=''\"";
     auto node = [&](const CDuiString& text, int icon, CTreeNodeUI* parent) {
         auto* n = new CTreeNodeUI;
@@ -121,8 +118,7 @@ void CGalleryWnd::FillTree()
     tree->SelectItem(0);
 }
 
-void CGalleryWnd::FillList()
-{
+void CGalleryWnd::FillList() {
     auto* list = static_cast<CListUI*>(m_PaintManager.FindControl(L"fileList"));
     if (!list) return;
     for (int i = 0; i < kRowCount; ++i) {
@@ -150,15 +146,15 @@ void CGalleryWnd::FillList()
         row->Add(MakeCell(L"LIST_FILE_NAME", name, 0xFF1F2329, DT_LEFT));
         row->Add(MakeCell(L"LIST_FILE_MODIFYTIME", time, 0xFF5A5A5A, DT_LEFT));
         row->Add(MakeCell(L"LIST_FILE_MIME", f.type, 0xFF5A5A5A, DT_LEFT));
-        row->Add(MakeCell(L"LIST_FILE_SIZE", f.icon == 0 ? CDuiString() : SizeText(1000LL * (i * 37 % 900 + 3) * (1 + i % 5)),
-                          0xFF5A5A5A, DT_RIGHT));
+        row->Add(MakeCell(L"LIST_FILE_SIZE",
+                          f.icon == 0 ? CDuiString() : SizeText(1000LL * (i * 37 % 900 + 3) * (1 + i % 5)), 0xFF5A5A5A,
+                          DT_RIGHT));
         list->Add(row);
     }
     ResizeColumns();
 }
 
-void CGalleryWnd::ResizeColumns()
-{
+void CGalleryWnd::ResizeColumns() {
     auto* list = static_cast<CListUI*>(m_PaintManager.FindControl(L"fileList"));
     if (!list) return;
     CListHeaderUI* header = list->GetHeader();
@@ -173,17 +169,18 @@ void CGalleryWnd::ResizeColumns()
     }
 }
 
-void CGalleryWnd::UpdateStatus()
-{
+void CGalleryWnd::UpdateStatus() {
     auto* list = static_cast<CListUI*>(m_PaintManager.FindControl(L"fileList"));
     auto* status = m_PaintManager.FindControl(L"statusText");
     auto* summary = m_PaintManager.FindControl(L"listSummary");
     if (!list || !status) return;
     int folders = 0;
     for (int i = 0; i < list->GetCount(); ++i)
-        if (list->GetItemAt(i)->FindControl([](CControlUI* c, LPVOID) -> CControlUI* {
-                return c->GetName() == L"LIST_FILE_MIME" && c->GetText() == L"文件夹" ? c : nullptr;
-            }, nullptr, UIFIND_ALL))
+        if (list->GetItemAt(i)->FindControl(
+                [](CControlUI* c, LPVOID) -> CControlUI* {
+                    return c->GetName() == L"LIST_FILE_MIME" && c->GetText() == L"文件夹" ? c : nullptr;
+                },
+                nullptr, UIFIND_ALL))
             ++folders;
     wchar_t text[128];
     CControlUI* row = list->GetItemAt(list->GetCurSel());
@@ -192,7 +189,8 @@ void CGalleryWnd::UpdateStatus()
         CControlUI* time = m_PaintManager.FindSubControlByName(row, L"LIST_FILE_MODIFYTIME");
         swprintf(text, 128, L"%ls      最后修改时间：%ls", name->GetText().c_str(), time->GetText().c_str());
     } else {
-        swprintf(text, 128, L"%d个对象      %d个文件夹   %d个文件", list->GetCount(), folders, list->GetCount() - folders);
+        swprintf(text, 128, L"%d个对象      %d个文件夹   %d个文件", list->GetCount(), folders,
+                 list->GetCount() - folders);
     }
     status->SetText(text);
     if (summary) {
@@ -201,19 +199,23 @@ void CGalleryWnd::UpdateStatus()
     }
 }
 
-void CGalleryWnd::Notify(TNotifyUI& msg)
-{
+void CGalleryWnd::Notify(TNotifyUI& msg) {
     const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
     if (msg.sType == DUI_MSGTYPE_CLICK) {
-        if (name == L"closeBtn") Close(IDCLOSE);
-        else if (name == L"minBtn") SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+        if (name == L"closeBtn")
+            Close(IDCLOSE);
+        else if (name == L"minBtn")
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
     } else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
         auto* pages = static_cast<CTabLayoutUI*>(m_PaintManager.FindControl(L"pages"));
         auto* option = static_cast<COptionUI*>(msg.pSender->GetInterface(L"Option"));
         if (pages && option && option->IsSelected()) {
-            if (name == L"tabAll") pages->SelectItem(0);
-            else if (name == L"tabImages") pages->SelectItem(1);
-            else if (name == L"tabDocs") pages->SelectItem(2);
+            if (name == L"tabAll")
+                pages->SelectItem(0);
+            else if (name == L"tabImages")
+                pages->SelectItem(1);
+            else if (name == L"tabDocs")
+                pages->SelectItem(2);
         }
     } else if (msg.sType == DUI_MSGTYPE_HEADERCHANGED) {
         ResizeColumns();
@@ -222,8 +224,7 @@ void CGalleryWnd::Notify(TNotifyUI& msg)
     }
 }
 
-void CGalleryWnd::OnFinalMessage(HWND hWnd)
-{
+void CGalleryWnd::OnFinalMessage(HWND hWnd) {
     if (m_bQuitOnClose) QCoreApplication::quit();
     WindowImplBase::OnFinalMessage(hWnd);
 }

@@ -3,8 +3,7 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     DuiLib::CPaintManagerUI::SetResourcePath(
         DuiLib::FindGallerySkinRoot(QCoreApplication::applicationDirPath().toStdWString()));

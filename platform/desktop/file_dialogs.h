@@ -13,8 +13,8 @@ namespace platform {
 // One entry of a chooser's type list: the label shown and the pattern it stands for, written the
 // way the program's texts write them ("*.*" for every file).
 struct FileFilter {
-  QString label;
-  QString pattern;
+    QString label;
+    QString pattern;
 };
 
 // The filter text for Qt's dialogs: the label as it is, followed by the pattern in Linux terms in

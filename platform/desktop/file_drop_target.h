@@ -21,26 +21,26 @@ namespace platform {
 QStringList DroppedFilePaths(const QMimeData* data);
 
 class FileDropTarget : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // Receives the dropped paths (never empty) and the chosen effect.
-  using DropHandler = std::function<void(const QStringList& paths, DropEffect effect)>;
+public:
+    // Receives the dropped paths (never empty) and the chosen effect.
+    using DropHandler = std::function<void(const QStringList& paths, DropEffect effect)>;
 
-  // Registers on `window` for as long as this object lives.
-  FileDropTarget(QWidget* window, DropHandler handler);
-  ~FileDropTarget() override;
+    // Registers on `window` for as long as this object lives.
+    FileDropTarget(QWidget* window, DropHandler handler);
+    ~FileDropTarget() override;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
-  // Accepts the event with the chosen effect as its action, or ignores it when there is none.
-  static DropEffect ChooseAction(QDropEvent* event);
+private:
+    // Accepts the event with the chosen effect as its action, or ignores it when there is none.
+    static DropEffect ChooseAction(QDropEvent* event);
 
-  QPointer<QWidget> window_;
-  DropHandler handler_;
-  bool accepts_ = false;  // the current drag carries files
+    QPointer<QWidget> window_;
+    DropHandler handler_;
+    bool accepts_ = false;  // the current drag carries files
 };
 
 }  // namespace platform

@@ -14,29 +14,29 @@
 namespace platform {
 
 class SingleInstance : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit SingleInstance(QObject* parent = nullptr);
-  ~SingleInstance() override;
+public:
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
 
-  // True: this process is the running instance and now listens for later starts. False: another
-  // instance runs and has been asked to show its window; this process should exit with code 0.
-  bool Claim();
+    // True: this process is the running instance and now listens for later starts. False: another
+    // instance runs and has been asked to show its window; this process should exit with code 0.
+    bool Claim();
 
-  static QString LockFilePath();
-  static QString ServerPath();
+    static QString LockFilePath();
+    static QString ServerPath();
 
- signals:
-  // A later start asked this instance to restore and show its window.
-  void ShowRequested();
+signals:
+    // A later start asked this instance to restore and show its window.
+    void ShowRequested();
 
- private:
-  void AcceptConnections();
-  static void AskRunningInstanceToShow();
+private:
+    void AcceptConnections();
+    static void AskRunningInstanceToShow();
 
-  std::unique_ptr<QLockFile> lock_;
-  QLocalServer server_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
 };
 
 }  // namespace platform

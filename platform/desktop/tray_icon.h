@@ -24,28 +24,28 @@ inline constexpr unsigned kTrayContextClick = 516;
 std::optional<unsigned> TrayMouseMessage(QSystemTrayIcon::ActivationReason reason);
 
 class TrayIcon : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // Receives (kTrayIconMessage, mouse message) for every handled activation.
-  using MessageHandler = std::function<void(unsigned message, unsigned mouseMessage)>;
+public:
+    // Receives (kTrayIconMessage, mouse message) for every handled activation.
+    using MessageHandler = std::function<void(unsigned message, unsigned mouseMessage)>;
 
-  TrayIcon(const QIcon& icon, const QString& tip, MessageHandler handler, QObject* parent = nullptr);
+    TrayIcon(const QIcon& icon, const QString& tip, MessageHandler handler, QObject* parent = nullptr);
 
-  // Shows the icon. Without a notification area (e.g. on a headless display) nothing is shown,
-  // the program goes on without one, a note is written once per process, and false is returned;
-  // the icon then still appears if a notification area comes up within the next minutes (the
-  // program may start with the session, before the panel is there).
-  bool Show();
-  void Hide();
+    // Shows the icon. Without a notification area (e.g. on a headless display) nothing is shown,
+    // the program goes on without one, a note is written once per process, and false is returned;
+    // the icon then still appears if a notification area comes up within the next minutes (the
+    // program may start with the session, before the panel is there).
+    bool Show();
+    void Hide();
 
- private:
-  void CheckForNotificationArea();
+private:
+    void CheckForNotificationArea();
 
-  QSystemTrayIcon icon_;
-  MessageHandler handler_;
-  QTimer waitForArea_;
-  int checksLeft_ = 0;
+    QSystemTrayIcon icon_;
+    MessageHandler handler_;
+    QTimer waitForArea_;
+    int checksLeft_ = 0;
 };
 
 }  // namespace platform

@@ -11,18 +11,18 @@ namespace {
 class CBadgeUI : public CLabelUI {
 public:
     LPCTSTR GetClass() const override { return L"BadgeUI"; }
-    void SetAttribute(const CDuiString& name, const CDuiString& value) override
-    {
-        if (name == L"count") count = ParseInt(value);
-        else CLabelUI::SetAttribute(name, value);
+    void SetAttribute(const CDuiString& name, const CDuiString& value) override {
+        if (name == L"count")
+            count = ParseInt(value);
+        else
+            CLabelUI::SetAttribute(name, value);
     }
     int count = 0;
 };
 
 struct Callback : IDialogBuilderCallback {
     std::vector<std::wstring> asked;
-    CControlUI* CreateControl(LPCTSTR pstrClass) override
-    {
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
         asked.push_back(pstrClass);
         return EqualsNoCase(pstrClass, L"Badge") ? new CBadgeUI : nullptr;
     }
@@ -30,8 +30,7 @@ struct Callback : IDialogBuilderCallback {
 
 }  // namespace
 
-TEST(Builder, AppliesAttributesFromTheSkin)
-{
+TEST(Builder, AppliesAttributesFromTheSkin) {
     uitest::App();
     CPaintManagerUI pm;
     CDialogBuilder builder;
@@ -93,8 +92,7 @@ TEST(Builder, AppliesAttributesFromTheSkin)
     EXPECT_EQ(hidden->GetFixedHeight(), 20);
 }
 
-TEST(Builder, DefaultAttributesComeBeforeTheElementsOwn)
-{
+TEST(Builder, DefaultAttributesComeBeforeTheElementsOwn) {
     uitest::App();
     CPaintManagerUI pm;
     CDialogBuilder builder;
@@ -112,8 +110,7 @@ TEST(Builder, DefaultAttributesComeBeforeTheElementsOwn)
     EXPECT_EQ(pm.FindControl(L"c")->GetFixedHeight(), 0);
 }
 
-TEST(Builder, UnknownTagsGoToTheCallbackWithoutRegardToCase)
-{
+TEST(Builder, UnknownTagsGoToTheCallbackWithoutRegardToCase) {
     uitest::App();
     CPaintManagerUI pm;
     Callback callback;
@@ -133,8 +130,7 @@ TEST(Builder, UnknownTagsGoToTheCallbackWithoutRegardToCase)
     EXPECT_EQ(callback.asked, (std::vector<std::wstring>{L"Badge", L"Mystery", L"BADGE"}));
 }
 
-TEST(Builder, ListsTreesAndCombosTakeTheirParts)
-{
+TEST(Builder, ListsTreesAndCombosTakeTheirParts) {
     uitest::App();
     CPaintManagerUI pm;
     CDialogBuilder builder;
@@ -167,8 +163,7 @@ TEST(Builder, ListsTreesAndCombosTakeTheirParts)
     EXPECT_EQ(n1->GetItemText(), L"文档");
 }
 
-TEST(Builder, ReportsUnreadableSkins)
-{
+TEST(Builder, ReportsUnreadableSkins) {
     uitest::App();
     CPaintManagerUI pm;
     CDialogBuilder builder;

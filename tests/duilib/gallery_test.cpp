@@ -8,8 +8,7 @@
 
 using namespace DuiLib;
 
-TEST(Gallery, RendersEveryControlToPng)
-{
+TEST(Gallery, RendersEveryControlToPng) {
     uitest::App();
     CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
     auto* window = new CGalleryWnd;

@@ -14,37 +14,34 @@ namespace {
 
 struct WindowFixture : ::testing::Test {
     uitest::TestWindow* window = nullptr;
-    void Open(const std::wstring& body, int width = 400, int height = 300, int caption = 0)
-    {
+    void Open(const std::wstring& body, int width = 400, int height = 300, int caption = 0) {
         window = uitest::OpenWindow(body, width, height, nullptr, caption);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (window) uitest::CloseWindow(window);
     }
     QWidget* Host() { return window->GetHWND(); }
     uitest::Recorder& Seen() { return window->recorder; }
-    void ClickOn(const wchar_t* name, Qt::KeyboardModifiers modifiers = {})
-    {
+    void ClickOn(const wchar_t* name, Qt::KeyboardModifiers modifiers = {}) {
         Click(Host(), Centre(window->Find(name)), modifiers);
         uitest::Pump(2);
     }
 };
 
-std::wstring Rows(int count)
-{
+std::wstring Rows(int count) {
     std::wstring rows;
     for (int i = 0; i < count; ++i)
-        rows += L"<ListLabelElement name='row" + std::to_wstring(i) + L"' text='行" + std::to_wstring(i) + L"' height='20'/>";
+        rows += L"<ListLabelElement name='row" + std::to_wstring(i) + L"' text='行" + std::to_wstring(i) +
+                L"' height='20'/>";
     return rows;
 }
 
 }  // namespace
 
-TEST_F(WindowFixture, ButtonClickNeedsPressAndReleaseInside)
-{
-    Open(L"<VerticalLayout><Button name='ok' height='40'/><Button name='off' height='40' enabled='false'/>"
-         L"<Control/></VerticalLayout>");
+TEST_F(WindowFixture, ButtonClickNeedsPressAndReleaseInside) {
+    Open(
+        L"<VerticalLayout><Button name='ok' height='40'/><Button name='off' height='40' enabled='false'/>"
+        L"<Control/></VerticalLayout>");
     EXPECT_EQ(Seen().Count(L"windowinit"), 1);
     ClickOn(L"ok");
     ClickOn(L"off");
@@ -58,10 +55,10 @@ TEST_F(WindowFixture, ButtonClickNeedsPressAndReleaseInside)
     EXPECT_EQ(Seen().Count(L"click", L"ok"), 1);
 }
 
-TEST_F(WindowFixture, OptionGroupsSelectOneAndReportBothChanges)
-{
-    Open(L"<HorizontalLayout><Option name='a' group='g' selected='true'/><Option name='b' group='g'/>"
-         L"<Option name='c' group='other'/><CheckBox name='chk'/></HorizontalLayout>");
+TEST_F(WindowFixture, OptionGroupsSelectOneAndReportBothChanges) {
+    Open(
+        L"<HorizontalLayout><Option name='a' group='g' selected='true'/><Option name='b' group='g'/>"
+        L"<Option name='c' group='other'/><CheckBox name='chk'/></HorizontalLayout>");
     ClickOn(L"b");
     auto* a = static_cast<COptionUI*>(window->Find(L"a"));
     auto* b = static_cast<COptionUI*>(window->Find(L"b"));
@@ -84,8 +81,7 @@ TEST_F(WindowFixture, OptionGroupsSelectOneAndReportBothChanges)
     EXPECT_EQ(Seen().Count(L"click", L"chk"), 2);
 }
 
-TEST_F(WindowFixture, ListClicksSelectAndActivateRows)
-{
+TEST_F(WindowFixture, ListClicksSelectAndActivateRows) {
     Open(L"<List name='list' vscrollbar='true'>" + Rows(30) + L"</List>", 300, 200);
     auto* list = static_cast<CListUI*>(window->Find(L"list"));
     ClickOn(L"row2");
@@ -113,8 +109,7 @@ TEST_F(WindowFixture, ListClicksSelectAndActivateRows)
     EXPECT_EQ(Seen().Count(L"itemactivate", L"row24"), 1);
 }
 
-TEST_F(WindowFixture, RemovingTheCurrentRowSelectsItsSuccessor)
-{
+TEST_F(WindowFixture, RemovingTheCurrentRowSelectsItsSuccessor) {
     Open(L"<List name='list'>" + Rows(5) + L"</List>");
     auto* list = static_cast<CListUI*>(window->Find(L"list"));
     list->SelectItem(4);
@@ -133,10 +128,12 @@ TEST_F(WindowFixture, RemovingTheCurrentRowSelectsItsSuccessor)
     EXPECT_EQ(list->GetCount(), 0);
 }
 
-TEST_F(WindowFixture, HeaderDragResizesAndClickReports)
-{
-    Open(L"<List name='list'><ListHeader height='30'><ListHeaderItem name='h0' text='文件名' width='120'/>"
-         L"<ListHeaderItem name='h1' text='大小' width='80'/></ListHeader>" + Rows(3) + L"</List>", 400, 200);
+TEST_F(WindowFixture, HeaderDragResizesAndClickReports) {
+    Open(
+        L"<List name='list'><ListHeader height='30'><ListHeaderItem name='h0' text='文件名' width='120'/>"
+        L"<ListHeaderItem name='h1' text='大小' width='80'/></ListHeader>" +
+            Rows(3) + L"</List>",
+        400, 200);
     auto* h0 = window->Find(L"h0");
     RECT rc = h0->GetPos();
     EXPECT_EQ(rc.Width(), 120);
@@ -157,13 +154,13 @@ TEST_F(WindowFixture, HeaderDragResizesAndClickReports)
     EXPECT_EQ(Seen().Count(L"headerclick", L"h1"), 1);
 }
 
-TEST_F(WindowFixture, TreeNodesExpandCollapseAndSelect)
-{
-    Open(L"<TreeView name='tree'>"
-         L"<TreeNode name='root' text='我的空间' height='24'><TreeNode name='docs' text='文档' height='24'>"
-         L"<TreeNode name='deep' text='2024' height='24'/></TreeNode><TreeNode name='pics' text='图片' height='24'/>"
-         L"</TreeNode><TreeNode name='bin' text='回收站' height='24'/></TreeView>",
-         300, 300);
+TEST_F(WindowFixture, TreeNodesExpandCollapseAndSelect) {
+    Open(
+        L"<TreeView name='tree'>"
+        L"<TreeNode name='root' text='我的空间' height='24'><TreeNode name='docs' text='文档' height='24'>"
+        L"<TreeNode name='deep' text='2024' height='24'/></TreeNode><TreeNode name='pics' text='图片' height='24'/>"
+        L"</TreeNode><TreeNode name='bin' text='回收站' height='24'/></TreeView>",
+        300, 300);
     auto* tree = static_cast<CTreeViewUI*>(window->Find(L"tree"));
     auto* root = static_cast<CTreeNodeUI*>(window->Find(L"root"));
     auto* docs = static_cast<CTreeNodeUI*>(window->Find(L"docs"));
@@ -203,10 +200,10 @@ TEST_F(WindowFixture, TreeNodesExpandCollapseAndSelect)
     EXPECT_EQ(root->GetCountChild(), 2);
 }
 
-TEST_F(WindowFixture, EditReportsFocusTypingAndReturn)
-{
-    Open(L"<VerticalLayout><Edit name='account' height='30'/><Edit name='pwd' height='30' password='true'"
-         L" maxchar='6'/><Button name='go' height='30'/></VerticalLayout>");
+TEST_F(WindowFixture, EditReportsFocusTypingAndReturn) {
+    Open(
+        L"<VerticalLayout><Edit name='account' height='30'/><Edit name='pwd' height='30' password='true'"
+        L" maxchar='6'/><Button name='go' height='30'/></VerticalLayout>");
     auto* account = static_cast<CEditUI*>(window->Find(L"account"));
     auto* pwd = static_cast<CEditUI*>(window->Find(L"pwd"));
     ASSERT_NE(account->GetLineEdit(), nullptr);
@@ -240,10 +237,10 @@ TEST_F(WindowFixture, EditReportsFocusTypingAndReturn)
     EXPECT_FALSE(account->GetLineEdit()->isVisible());
 }
 
-TEST_F(WindowFixture, ComboPicksFromItsDropDown)
-{
-    Open(L"<VerticalLayout><Combo name='sex' height='30'><ListLabelElement name='m' text='男' height='28'/>"
-         L"<ListLabelElement name='f' text='女' height='28'/></Combo><Control/></VerticalLayout>");
+TEST_F(WindowFixture, ComboPicksFromItsDropDown) {
+    Open(
+        L"<VerticalLayout><Combo name='sex' height='30'><ListLabelElement name='m' text='男' height='28'/>"
+        L"<ListLabelElement name='f' text='女' height='28'/></Combo><Control/></VerticalLayout>");
     auto* combo = static_cast<CComboUI*>(window->Find(L"sex"));
     ClickOn(L"sex");
     ASSERT_TRUE(uitest::RunUntil([&] { return combo->IsDroppedDown(); }));
@@ -257,8 +254,7 @@ TEST_F(WindowFixture, ComboPicksFromItsDropDown)
     EXPECT_EQ(Seen().Count(L"itemselect", L"sex"), 1);
 }
 
-TEST_F(WindowFixture, ControlTimersTickUntilKilled)
-{
+TEST_F(WindowFixture, ControlTimersTickUntilKilled) {
     Open(L"<VerticalLayout><Label name='clock'/></VerticalLayout>");
     CControlUI* clock = window->Find(L"clock");
     CPaintManagerUI& pm = window->GetPaintManager();
@@ -276,12 +272,12 @@ TEST_F(WindowFixture, ControlTimersTickUntilKilled)
     }
 }
 
-TEST_F(WindowFixture, CaptionDragsExceptOverClickableControls)
-{
-    Open(L"<VerticalLayout><HorizontalLayout height='30'><Label name='title' width='100'/>"
-         L"<Button name='close' width='30'/><Text name='link' width='40'/><Control/></HorizontalLayout>"
-         L"<Button name='below' height='30'/></VerticalLayout>",
-         400, 300, 30);
+TEST_F(WindowFixture, CaptionDragsExceptOverClickableControls) {
+    Open(
+        L"<VerticalLayout><HorizontalLayout height='30'><Label name='title' width='100'/>"
+        L"<Button name='close' width='30'/><Text name='link' width='40'/><Control/></HorizontalLayout>"
+        L"<Button name='below' height='30'/></VerticalLayout>",
+        400, 300, 30);
     CPaintManagerUI& pm = window->GetPaintManager();
     auto at = [&](const wchar_t* name) {
         QPoint p = Centre(window->Find(name));
@@ -294,11 +290,11 @@ TEST_F(WindowFixture, CaptionDragsExceptOverClickableControls)
     EXPECT_FALSE(pm.IsCaptionPoint(at(L"below")));
 }
 
-TEST_F(WindowFixture, EditFollowsScrollingAndHidesWhenCut)
-{
-    Open(L"<VerticalLayout name='box' vscrollbar='true'><Control height='40'/><Edit name='e' height='30'/>"
-         L"<Control height='400'/></VerticalLayout>",
-         300, 200);
+TEST_F(WindowFixture, EditFollowsScrollingAndHidesWhenCut) {
+    Open(
+        L"<VerticalLayout name='box' vscrollbar='true'><Control height='40'/><Edit name='e' height='30'/>"
+        L"<Control height='400'/></VerticalLayout>",
+        300, 200);
     auto* e = static_cast<CEditUI*>(window->Find(L"e"));
     auto* box = static_cast<CContainerUI*>(window->Find(L"box"));
     ASSERT_NE(e->GetLineEdit(), nullptr);
@@ -313,11 +309,11 @@ TEST_F(WindowFixture, EditFollowsScrollingAndHidesWhenCut)
     EXPECT_TRUE(e->GetLineEdit()->isVisible());
 }
 
-TEST_F(WindowFixture, TabWalksTheTabStopsThroughLineEdits)
-{
-    Open(L"<VerticalLayout><Edit name='first' height='30'/><Label name='plain' height='20'/>"
-         L"<Button name='go' height='30'/><Button name='off' height='30' enabled='false'/>"
-         L"<Edit name='second' height='30'/></VerticalLayout>");
+TEST_F(WindowFixture, TabWalksTheTabStopsThroughLineEdits) {
+    Open(
+        L"<VerticalLayout><Edit name='first' height='30'/><Label name='plain' height='20'/>"
+        L"<Button name='go' height='30'/><Button name='off' height='30' enabled='false'/>"
+        L"<Edit name='second' height='30'/></VerticalLayout>");
     CPaintManagerUI& pm = window->GetPaintManager();
     auto* first = static_cast<CEditUI*>(window->Find(L"first"));
     auto* second = static_cast<CEditUI*>(window->Find(L"second"));

@@ -9,52 +9,54 @@
 
 using namespace DuiLib;
 
-TEST(ParseColor, ReadsArgbAndOpaqueRgb)
-{
+TEST(ParseColor, ReadsArgbAndOpaqueRgb) {
     struct Case {
         const wchar_t* text;
         DWORD expected;
     } cases[] = {
-        {L"#FFC1E3FF", 0xFFC1E3FF}, {L"#5A5A5A", 0xFF5A5A5A}, {L"FF000000", 0xFF000000},
-        {L"#00FFFFFF", 0x00FFFFFF}, {L"#808080", 0xFF808080},  {L" #ff1e6fd9", 0xFF1E6FD9},
-        {L"#12345", 0},             {L"", 0},                  {L"#GG0000", 0},
+        {L"#FFC1E3FF", 0xFFC1E3FF},
+        {L"#5A5A5A", 0xFF5A5A5A},
+        {L"FF000000", 0xFF000000},
+        {L"#00FFFFFF", 0x00FFFFFF},
+        {L"#808080", 0xFF808080},
+        {L" #ff1e6fd9", 0xFF1E6FD9},
+        {L"#12345", 0},
+        {L"", 0},
+        {L"#GG0000", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseColor(c.text), c.expected) << std::wstring(c.text).size();
 }
 
-TEST(ParseInts, AcceptsBlanksCommasAndMissingValues)
-{
+TEST(ParseInts, AcceptsBlanksCommasAndMissingValues) {
     struct Case {
         const wchar_t* text;
         std::vector<int> expected;
     } cases[] = {
-        {L"2, 2, 0, 0", {2, 2, 0, 0}},  {L"2,15,2,2", {2, 15, 2, 2}}, {L"4,4", {4, 4, 0, 0}},
-        {L"-3,5,x,7", {-3, 5, 7, 0}},   {L"", {0, 0, 0, 0}},          {L" 17 , 12 ,0,0", {17, 12, 0, 0}},
+        {L"2, 2, 0, 0", {2, 2, 0, 0}}, {L"2,15,2,2", {2, 15, 2, 2}}, {L"4,4", {4, 4, 0, 0}},
+        {L"-3,5,x,7", {-3, 5, 7, 0}},  {L"", {0, 0, 0, 0}},          {L" 17 , 12 ,0,0", {17, 12, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInts(c.text, 4), c.expected);
 }
 
-TEST(ForEachAttribute, SplitsListsAsTheProgramWritesThem)
-{
+TEST(ForEachAttribute, SplitsListsAsTheProgramWritesThem) {
     std::map<std::wstring, std::wstring> got;
-    ForEachAttribute(L"name=\"LIST_FILE_NAME\" width=\"184\"  minwidth=\"2\" "
-                     L"bkimage=\"file='a.png' dest='9,6,41,38'\"",
-                     [&](const std::wstring& k, const std::wstring& v) { got[k] = v; });
+    ForEachAttribute(
+        L"name=\"LIST_FILE_NAME\" width=\"184\"  minwidth=\"2\" "
+        L"bkimage=\"file='a.png' dest='9,6,41,38'\"",
+        [&](const std::wstring& k, const std::wstring& v) { got[k] = v; });
     EXPECT_EQ(got[L"name"], L"LIST_FILE_NAME");
     EXPECT_EQ(got[L"width"], L"184");
     EXPECT_EQ(got[L"minwidth"], L"2");
     EXPECT_EQ(got[L"bkimage"], L"file='a.png' dest='9,6,41,38'");
 }
 
-TEST(ForEachAttribute, StopsAtAnUnterminatedValue)
-{
+TEST(ForEachAttribute, StopsAtAnUnterminatedValue) {
     std::vector<std::wstring> names;
     ForEachAttribute(L"a=\"1\" b=\"2", [&](const std::wstring& k, const std::wstring&) { names.push_back(k); });
     EXPECT_EQ(names, std::vector<std::wstring>{L"a"});
 }
 
-TEST(ImageDesc, ParsesEveryFormTheSkinsUse)
-{
+TEST(ImageDesc, ParsesEveryFormTheSkinsUse) {
     struct Case {
         const wchar_t* text;
         std::wstring file;
@@ -65,10 +67,20 @@ TEST(ImageDesc, ParsesEveryFormTheSkinsUse)
         bool hasDest;
     } cases[] = {
         {L"win_float_bk.png", L"win_float_bk.png", {}, {}, {}, false, false},
-        {L"file='tree_expand.png' source='0,0,9,9' dest='4,4,13,13'", L"tree_expand.png", {0, 0, 9, 9},
-         {4, 4, 13, 13}, {}, true, true},
-        {L" file='CheckBox.png'  source='0,0,13,13'  dest='2,2,15,15'", L"CheckBox.png", {0, 0, 13, 13},
-         {2, 2, 15, 15}, {}, true, true},
+        {L"file='tree_expand.png' source='0,0,9,9' dest='4,4,13,13'",
+         L"tree_expand.png",
+         {0, 0, 9, 9},
+         {4, 4, 13, 13},
+         {},
+         true,
+         true},
+        {L" file='CheckBox.png'  source='0,0,13,13'  dest='2,2,15,15'",
+         L"CheckBox.png",
+         {0, 0, 13, 13},
+         {2, 2, 15, 15},
+         {},
+         true,
+         true},
         {L"file='progressBG.png' corner='2,2,2,2'", L"progressBG.png", {}, {}, {2, 2, 2, 2}, false, false},
         {L"file='' ", L"", {}, {}, {}, false, false},
         {L"file='downlist_download.png' ", L"downlist_download.png", {}, {}, {}, false, false},
@@ -88,15 +100,13 @@ TEST(ImageDesc, ParsesEveryFormTheSkinsUse)
     EXPECT_TRUE(faded.hole);
 }
 
-TEST(ImageDesc, DestIsRelativeToTheControl)
-{
+TEST(ImageDesc, DestIsRelativeToTheControl) {
     RECT control{100, 50, 200, 95};
     EXPECT_EQ(ImageDestRect(ParseImageDesc(L"file='a.png' dest='9,6,41,38'"), control), (RECT{109, 56, 141, 88}));
     EXPECT_EQ(ImageDestRect(ParseImageDesc(L"file='a.png'"), control), control);
 }
 
-TEST(NinePatch, CornersKeepTheirSizeEdgesAndCentreStretch)
-{
+TEST(NinePatch, CornersKeepTheirSizeEdgesAndCentreStretch) {
     auto pieces = NinePatchPieces({0, 0, 10, 10}, {0, 0, 100, 40}, {2, 3, 2, 3}, false);
     ASSERT_EQ(pieces.size(), 9u);
     // Row by row: top-left, top, top-right, left, centre, right, bottom-left, bottom, bottom-right.
@@ -109,18 +119,17 @@ TEST(NinePatch, CornersKeepTheirSizeEdgesAndCentreStretch)
     EXPECT_EQ(pieces[8].dest, (RECT{98, 37, 100, 40}));
 }
 
-TEST(NinePatch, EdgeCases)
-{
+TEST(NinePatch, EdgeCases) {
     struct Case {
         RECT source, dest, corner;
         bool hole;
         size_t pieces;
     } cases[] = {
-        {{0, 0, 10, 10}, {0, 0, 50, 20}, {}, false, 1},               // no corners: one stretched piece
-        {{0, 0, 10, 10}, {0, 0, 50, 20}, {2, 2, 2, 2}, true, 8},       // hole leaves the centre out
-        {{0, 0, 10, 10}, {0, 0, 50, 10}, {2, 2, 0, 0}, false, 4},      // fill image: corners on one side
-        {{0, 0, 10, 10}, {0, 0, 0, 10}, {2, 2, 2, 2}, false, 0},       // empty destination draws nothing
-        {{0, 0, 10, 10}, {0, 0, 3, 3}, {2, 2, 2, 2}, false, 4},        // corners shrink to fit
+        {{0, 0, 10, 10}, {0, 0, 50, 20}, {}, false, 1},            // no corners: one stretched piece
+        {{0, 0, 10, 10}, {0, 0, 50, 20}, {2, 2, 2, 2}, true, 8},   // hole leaves the centre out
+        {{0, 0, 10, 10}, {0, 0, 50, 10}, {2, 2, 0, 0}, false, 4},  // fill image: corners on one side
+        {{0, 0, 10, 10}, {0, 0, 0, 10}, {2, 2, 2, 2}, false, 0},   // empty destination draws nothing
+        {{0, 0, 10, 10}, {0, 0, 3, 3}, {2, 2, 2, 2}, false, 4},    // corners shrink to fit
     };
     for (const auto& c : cases) EXPECT_EQ(NinePatchPieces(c.source, c.dest, c.corner, c.hole).size(), c.pieces);
     // Shrunk corners never overlap and still cover the destination.
@@ -130,8 +139,7 @@ TEST(NinePatch, EdgeCases)
     EXPECT_EQ(area, 9);
 }
 
-TEST(Markup, ParsesTheTagsTheProgramUses)
-{
+TEST(Markup, ParsesTheTagsTheProgramUses) {
     auto runs = ParseMarkup(L"<f 0>文件名</f><x 10><i order_up.png>");
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].kind, TMarkupRun::Text);
@@ -155,8 +163,7 @@ TEST(Markup, ParsesTheTagsTheProgramUses)
     EXPECT_TRUE(runs[3].italic);
 }
 
-TEST(Markup, StripsAndSurvivesBrokenText)
-{
+TEST(Markup, StripsAndSurvivesBrokenText) {
     struct Case {
         const wchar_t* text;
         const wchar_t* plain;
@@ -170,8 +177,7 @@ TEST(Markup, StripsAndSurvivesBrokenText)
     for (const auto& c : cases) EXPECT_EQ(StripMarkup(c.text), c.plain);
 }
 
-TEST(DuiString, FormatsWideTextOfAnyLength)
-{
+TEST(DuiString, FormatsWideTextOfAnyLength) {
     CDuiString s;
     EXPECT_EQ(s.Format(L"%d个上传", 3), 4);
     EXPECT_EQ(s, L"3个上传");

@@ -12,8 +12,7 @@ using namespace DuiLib;
 namespace {
 
 // A 6x6 image: a 2 px red frame around a blue centre, and a magenta corner pixel for masks.
-QString MakeFrameImage(const QString& folder)
-{
+QString MakeFrameImage(const QString& folder) {
     QImage image(6, 6, QImage::Format_ARGB32);
     image.fill(QColor(255, 0, 0));
     for (int y = 2; y < 4; ++y)
@@ -32,8 +31,7 @@ struct Canvas {
 
 }  // namespace
 
-TEST(Render, NinePatchKeepsCornersAndStretchesTheCentre)
-{
+TEST(Render, NinePatchKeepsCornersAndStretchesTheCentre) {
     uitest::App();
     QTemporaryDir dir;
     MakeFrameImage(dir.path());
@@ -45,8 +43,8 @@ TEST(Render, NinePatchKeepsCornersAndStretchesTheCentre)
         RECT rc{0, 0, 60, 30};
         EXPECT_TRUE(CRenderEngine::DrawImageString(&painter, &pm, rc, rc, L"file='frame.png' corner='2,2,2,2'"));
     }
-    EXPECT_EQ(canvas.At(1, 15), QColor(255, 0, 0));   // left edge keeps 2 px
-    EXPECT_EQ(canvas.At(2, 15), QColor(0, 0, 255));   // centre starts right after it
+    EXPECT_EQ(canvas.At(1, 15), QColor(255, 0, 0));  // left edge keeps 2 px
+    EXPECT_EQ(canvas.At(2, 15), QColor(0, 0, 255));  // centre starts right after it
     EXPECT_EQ(canvas.At(57, 15), QColor(0, 0, 255));
     EXPECT_EQ(canvas.At(58, 15), QColor(255, 0, 0));
     EXPECT_EQ(canvas.At(30, 1), QColor(255, 0, 0));
@@ -55,8 +53,7 @@ TEST(Render, NinePatchKeepsCornersAndStretchesTheCentre)
     EXPECT_EQ(canvas.At(1, 1), QColor(255, 0, 0));
 }
 
-TEST(Render, SourceDestMaskAndMissingFiles)
-{
+TEST(Render, SourceDestMaskAndMissingFiles) {
     uitest::App();
     QTemporaryDir dir;
     MakeFrameImage(dir.path());
@@ -67,8 +64,8 @@ TEST(Render, SourceDestMaskAndMissingFiles)
         QPainter painter(&canvas.image);
         RECT rc{10, 5, 50, 25};
         // Only the centre cell, placed 4,4..8,8 inside the control.
-        EXPECT_TRUE(CRenderEngine::DrawImageString(&painter, &pm, rc, rc,
-                                                   L"file='frame.png' source='2,2,4,4' dest='4,4,8,8'"));
+        EXPECT_TRUE(
+            CRenderEngine::DrawImageString(&painter, &pm, rc, rc, L"file='frame.png' source='2,2,4,4' dest='4,4,8,8'"));
         // The magenta corner drawn with a mask leaves the background.
         RECT corner{0, 0, 1, 1};
         EXPECT_TRUE(CRenderEngine::DrawImageString(&painter, &pm, corner, corner,
@@ -83,8 +80,7 @@ TEST(Render, SourceDestMaskAndMissingFiles)
     EXPECT_EQ(canvas.At(0, 0), QColor(255, 255, 255));
 }
 
-TEST(Render, ProgressFillsItsShareOfTheWidth)
-{
+TEST(Render, ProgressFillsItsShareOfTheWidth) {
     uitest::App();
     CPaintManagerUI pm;
     CProgressUI progress;
@@ -106,8 +102,7 @@ TEST(Render, ProgressFillsItsShareOfTheWidth)
     EXPECT_EQ(canvas.At(30, 15), QColor(255, 255, 255));
 }
 
-TEST(Render, LongTextStaysInsideItsPadding)
-{
+TEST(Render, LongTextStaysInsideItsPadding) {
     uitest::App();
     CPaintManagerUI pm;
     CLabelUI label;

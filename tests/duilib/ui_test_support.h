@@ -13,8 +13,7 @@
 
 namespace uitest {
 
-inline QApplication& App()
-{
+inline QApplication& App() {
     static int argc = 1;
     static char name[] = "duilib_tests";
     static char* argv[] = {name, nullptr};
@@ -26,8 +25,7 @@ inline QApplication& App()
 inline std::wstring SkinRoot() { return QStringLiteral(MARLET_SOURCE_DIR "/skin").toStdWString(); }
 
 // Runs the event loop until the condition holds or a generous limit passes; returns the condition.
-inline bool RunUntil(const std::function<bool()>& condition, int limitMs = 10000)
-{
+inline bool RunUntil(const std::function<bool()>& condition, int limitMs = 10000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
@@ -38,24 +36,20 @@ inline bool RunUntil(const std::function<bool()>& condition, int limitMs = 10000
     return true;
 }
 
-inline void Pump(int rounds = 5)
-{
+inline void Pump(int rounds = 5) {
     for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-inline QPoint Centre(DuiLib::CControlUI* control)
-{
+inline QPoint Centre(DuiLib::CControlUI* control) {
     const DuiLib::RECT& rc = control->GetPos();
     return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
 }
 
-inline void Click(QWidget* host, QPoint at, Qt::KeyboardModifiers modifiers = {})
-{
+inline void Click(QWidget* host, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(host, Qt::LeftButton, modifiers, at);
 }
 
-inline bool GrabToPng(QWidget* host, const std::string& path)
-{
+inline bool GrabToPng(QWidget* host, const std::string& path) {
     return host->grab().toImage().save(QString::fromStdString(path));
 }
 
@@ -68,13 +62,11 @@ struct Recorder : DuiLib::INotifyUI {
         DuiLib::LPARAM lParam;
     };
     std::vector<Entry> seen;
-    void Notify(DuiLib::TNotifyUI& msg) override
-    {
-        seen.push_back({msg.sType, msg.pSender ? std::wstring(msg.pSender->GetName()) : std::wstring(), msg.wParam,
-                        msg.lParam});
+    void Notify(DuiLib::TNotifyUI& msg) override {
+        seen.push_back(
+            {msg.sType, msg.pSender ? std::wstring(msg.pSender->GetName()) : std::wstring(), msg.wParam, msg.lParam});
     }
-    int Count(const std::wstring& type, const std::wstring& sender = {}) const
-    {
+    int Count(const std::wstring& type, const std::wstring& sender = {}) const {
         int n = 0;
         for (const auto& e : seen) n += e.type == type && (sender.empty() || e.sender == sender);
         return n;
@@ -93,8 +85,7 @@ public:
     DuiLib::CDuiString GetSkinFolder() override { return L""; }
     DuiLib::CDuiString GetSkinFile() override { return m_xml; }
     void Notify(DuiLib::TNotifyUI& msg) override { recorder.Notify(msg); }
-    void OnFinalMessage(DuiLib::HWND hWnd) override
-    {
+    void OnFinalMessage(DuiLib::HWND hWnd) override {
         if (m_destroyed) *m_destroyed = true;
         WindowImplBase::OnFinalMessage(hWnd);
     }
@@ -109,8 +100,7 @@ private:
 
 // Creates and shows a test window of the given size; the caller closes it.
 inline TestWindow* OpenWindow(const std::wstring& body, int width = 400, int height = 300, bool* destroyed = nullptr,
-                              int caption = 0)
-{
+                              int caption = 0) {
     App();
     DuiLib::CPaintManagerUI::SetResourcePath(SkinRoot());
     std::wstring xml = L"<Window size=\"" + std::to_wstring(width) + L"," + std::to_wstring(height) +
@@ -124,8 +114,7 @@ inline TestWindow* OpenWindow(const std::wstring& body, int width = 400, int hei
 }
 
 // Closes a test window and waits until it is destroyed.
-inline void CloseWindow(TestWindow* window)
-{
+inline void CloseWindow(TestWindow* window) {
     bool gone = false;
     QObject::connect(window->GetHWND(), &QObject::destroyed, [&] { gone = true; });
     window->Close(DuiLib::IDCLOSE);

@@ -18,8 +18,7 @@ constexpr UINT kNotice = WM_USER + 1000;  // 2024, a custom message number
 class MessageWindow : public uitest::TestWindow {
 public:
     using TestWindow::TestWindow;
-    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override
-    {
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
         if (msg < WM_USER) return TestWindow::HandleCustomMessage(msg, wParam, lParam, handled);
         handled = true;
         received.push_back({msg, wParam, lParam});
@@ -35,8 +34,7 @@ public:
     bool onUiThread = true;
 };
 
-MessageWindow* OpenMessageWindow(bool* destroyed)
-{
+MessageWindow* OpenMessageWindow(bool* destroyed) {
     uitest::App();
     auto* window = new MessageWindow(L"<Window size='200,100'><VerticalLayout/></Window>", destroyed);
     window->Create(nullptr, L"messages", UI_WNDSTYLE_DIALOG, 0);
@@ -45,8 +43,7 @@ MessageWindow* OpenMessageWindow(bool* destroyed)
 
 }  // namespace
 
-TEST(Window, ShowModalReturnsTheCloseCode)
-{
+TEST(Window, ShowModalReturnsTheCloseCode) {
     for (UINT code : {IDOK, IDCANCEL, 0u, 7u}) {
         bool destroyed = false;
         uitest::TestWindow* window =
@@ -58,23 +55,22 @@ TEST(Window, ShowModalReturnsTheCloseCode)
     }
 }
 
-TEST(Window, ModalRunEndsFromANotificationHandler)
-{
+TEST(Window, ModalRunEndsFromANotificationHandler) {
     // A dialog whose "click" on its yes button closes it with 1, as confirmation dialogs do.
     class Confirm : public uitest::TestWindow {
     public:
         using TestWindow::TestWindow;
-        void Notify(TNotifyUI& msg) override
-        {
+        void Notify(TNotifyUI& msg) override {
             if (msg.sType == L"click" && msg.pSender->GetName() == L"ButtonYES") Close(1);
         }
     };
     uitest::App();
     bool destroyed = false;
-    auto* dlg = new Confirm(L"<Window size='300,120'><VerticalLayout><Control/><HorizontalLayout height='40'>"
-                            L"<Button name='ButtonYES' width='80'/><Button name='ButtonNO' width='80'/>"
-                            L"</HorizontalLayout></VerticalLayout></Window>",
-                            &destroyed);
+    auto* dlg = new Confirm(
+        L"<Window size='300,120'><VerticalLayout><Control/><HorizontalLayout height='40'>"
+        L"<Button name='ButtonYES' width='80'/><Button name='ButtonNO' width='80'/>"
+        L"</HorizontalLayout></VerticalLayout></Window>",
+        &destroyed);
     dlg->Create(nullptr, L"--请确认", UI_WNDSTYLE_DIALOG, 0);
     dlg->CenterWindow();
     QWidget* host = dlg->GetHWND();
@@ -86,8 +82,7 @@ TEST(Window, ModalRunEndsFromANotificationHandler)
     EXPECT_TRUE(uitest::RunUntil([&] { return destroyed; }));
 }
 
-TEST(Window, PostedMessagesArriveInOrderFromEveryThread)
-{
+TEST(Window, PostedMessagesArriveInOrderFromEveryThread) {
     bool destroyed = false;
     MessageWindow* window = OpenMessageWindow(&destroyed);
     HWND hWnd = window->GetHWND();
@@ -101,9 +96,8 @@ TEST(Window, PostedMessagesArriveInOrderFromEveryThread)
     }
     for (auto& th : threads) th.join();
     window->PostMessage(WM_USER + 2030, 0, 0);
-    ASSERT_TRUE(uitest::RunUntil([&] {
-        return !window->received.empty() && window->received.back().msg == WM_USER + 2030;
-    }));
+    ASSERT_TRUE(
+        uitest::RunUntil([&] { return !window->received.empty() && window->received.back().msg == WM_USER + 2030; }));
     EXPECT_EQ(window->received.size(), static_cast<size_t>(kThreads * kEach + 1));
     EXPECT_TRUE(window->onUiThread);
     // Each thread's messages keep the order it posted them in.
@@ -120,8 +114,7 @@ TEST(Window, PostedMessagesArriveInOrderFromEveryThread)
     EXPECT_TRUE(uitest::RunUntil([&] { return destroyed; }));
 }
 
-TEST(Window, SendMessageRunsOnTheUiThreadAndReturnsTheResult)
-{
+TEST(Window, SendMessageRunsOnTheUiThreadAndReturnsTheResult) {
     bool destroyed = false;
     MessageWindow* window = OpenMessageWindow(&destroyed);
     HWND hWnd = window->GetHWND();
@@ -140,8 +133,7 @@ TEST(Window, SendMessageRunsOnTheUiThreadAndReturnsTheResult)
     EXPECT_TRUE(uitest::RunUntil([&] { return destroyed; }));
 }
 
-TEST(Window, PostingToAClosedWindowIsRefused)
-{
+TEST(Window, PostingToAClosedWindowIsRefused) {
     bool destroyed = false;
     MessageWindow* window = OpenMessageWindow(&destroyed);
     HWND hWnd = window->GetHWND();
@@ -150,8 +142,7 @@ TEST(Window, PostingToAClosedWindowIsRefused)
     EXPECT_FALSE(DuiLib::PostMessage(hWnd, kNotice, 1, 2));
 }
 
-TEST(Window, SystemCommandsChangeTheWindowState)
-{
+TEST(Window, SystemCommandsChangeTheWindowState) {
     bool destroyed = false;
     MessageWindow* window = OpenMessageWindow(&destroyed);
     window->ShowWindow();

@@ -61,14 +61,15 @@ TEST_F(AccountTest, ExistAndPasswordChange) {
     ServiceClient other(url());
     ASSERT_EQ(codeOf(other.registerAccount(account, kPassword)), 0);
     EXPECT_TRUE(user->call("/usr/exist", {{"client_tag", "1"}, {"usr_name", account}})["exist"].asBool());
-    EXPECT_FALSE(user->call("/usr/exist", {{"client_tag", "1"}, {"usr_name", uniqueAccount("none")}})["exist"].asBool());
+    EXPECT_FALSE(
+        user->call("/usr/exist", {{"client_tag", "1"}, {"usr_name", uniqueAccount("none")}})["exist"].asBool());
 
     ASSERT_EQ(codeOf(other.login(account, kPassword)), 0);
-    EXPECT_EQ(codeOf(other.call("/usr/pwd/update", {{"usr_pwd_new", base64("new-secret")},
-                                                    {"usr_pwd_old", base64("not-the-old")}})),
+    EXPECT_EQ(codeOf(other.call("/usr/pwd/update",
+                                {{"usr_pwd_new", base64("new-secret")}, {"usr_pwd_old", base64("not-the-old")}})),
               2);
-    EXPECT_EQ(codeOf(other.call("/usr/pwd/update", {{"usr_pwd_new", base64("new-secret")},
-                                                    {"usr_pwd_old", base64(kPassword)}})),
+    EXPECT_EQ(codeOf(other.call("/usr/pwd/update",
+                                {{"usr_pwd_new", base64("new-secret")}, {"usr_pwd_old", base64(kPassword)}})),
               0);
     EXPECT_EQ(codeOf(other.login(account, kPassword)), 2);
     EXPECT_EQ(codeOf(other.login(account, "new-secret")), 0);
@@ -77,17 +78,16 @@ TEST_F(AccountTest, ExistAndPasswordChange) {
 TEST_F(AccountTest, ProfileRoundTripAndBirthdayCheck) {
     auto user = newUser("prof");
     auto update = [&](const std::string& birthday) {
-        return codeOf(user->call("/usr/profile/update", {{"usr_birthday", birthday},
-                                                         {"usr_gender", "1"},
-                                                         {"usr_intro", "Hello, 世界"},
-                                                         {"usr_nickname", "小明"}}));
+        return codeOf(user->call(
+            "/usr/profile/update",
+            {{"usr_birthday", birthday}, {"usr_gender", "1"}, {"usr_intro", "Hello, 世界"}, {"usr_nickname", "小明"}}));
     };
     struct Case {
         std::string birthday;
         int code;
     };
-    const Case cases[] = {{"2000-02-29", 0}, {"1999-02-29", 2}, {"2001-13-01", 2}, {"yesterday", 2},
-                          {"1990-05-06 07:08:09", 0}, {"1990-05-06 25:00:00", 2}};
+    const Case cases[] = {{"2000-02-29", 0}, {"1999-02-29", 2},          {"2001-13-01", 2},
+                          {"yesterday", 2},  {"1990-05-06 07:08:09", 0}, {"1990-05-06 25:00:00", 2}};
     for (const auto& c : cases) EXPECT_EQ(update(c.birthday), c.code) << c.birthday;
     Json::Value profile = user->call("/usr/profile");
     EXPECT_EQ(codeOf(profile), 0);

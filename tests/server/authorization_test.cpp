@@ -27,20 +27,62 @@ TEST_F(AuthorizationTest, GuessedIdsBehaveLikeMissingIds) {
     };
     auto id = [](std::int64_t v) { return std::to_string(v); };
     const Probe probes[] = {
-        {"/fm", true, [&](std::int64_t v) { return FormPairs{{"cursor", "0"}, {"f_id", id(v)}, {"offset", "50"}}; }},
-        {"/fm/getFileInfo", false, [&](std::int64_t v) { return FormPairs{{"f_id", id(v)}}; }},
-        {"/fm/mkdir", true, [&](std::int64_t v) { return FormPairs{{"f_name", "x"}, {"f_pid", id(v)}}; }},
-        {"/fm/rename", false, [&](std::int64_t v) { return FormPairs{{"f_id", id(v)}, {"f_name", "mine"}}; }},
-        {"/fm/copypaste", false, [&](std::int64_t v) { return FormPairs{{"f_ids[]", id(v)}, {"f_pid", "1"}, {"iscut", "false"}}; }},
-        {"/fm/cutpaste", false, [&](std::int64_t v) { return FormPairs{{"f_ids[]", id(v)}, {"f_pid", "1"}, {"iscut", "true"}}; }},
-        {"/fm/rm", false, [&](std::int64_t v) { return FormPairs{{"f_ids[]", id(v)}}; }},
-        {"/fm/search", true, [&](std::int64_t v) { return FormPairs{{"cursor", "0"}, {"f_pid", id(v)}, {"f_queryparam", "s"}, {"offset", "9"}}; }},
-        {"/fm/upload/verify", true, [&](std::int64_t v) { return FormPairs{{"f_name", "n"}, {"f_pid", id(v)}, {"f_size", "3"}}; }},
-        {"/share", true, [&](std::int64_t v) { return FormPairs{{"cursor", "0"}, {"f_id", id(v)}, {"offset", "50"}}; }},
-        {"/share/create", true, [&](std::int64_t v) { return FormPairs{{"f_id", id(v)}, {"member_accounts[]", ""}}; }},
-        {"/share/cancel", false, [&](std::int64_t v) { return FormPairs{{"f_id", id(v)}}; }},
-        {"/share/members", false, [&](std::int64_t v) { return FormPairs{{"cursor", "0"}, {"f_id", id(v)}, {"offset", "9"}}; }},
-        {"/photo/tag/file_tags", false, [&](std::int64_t v) { return FormPairs{{"fid", id(v)}}; }},
+        {"/fm", true,
+         [&](std::int64_t v) {
+             return FormPairs{{"cursor", "0"}, {"f_id", id(v)}, {"offset", "50"}};
+         }},
+        {"/fm/getFileInfo", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_id", id(v)}};
+         }},
+        {"/fm/mkdir", true,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_name", "x"}, {"f_pid", id(v)}};
+         }},
+        {"/fm/rename", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_id", id(v)}, {"f_name", "mine"}};
+         }},
+        {"/fm/copypaste", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_ids[]", id(v)}, {"f_pid", "1"}, {"iscut", "false"}};
+         }},
+        {"/fm/cutpaste", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_ids[]", id(v)}, {"f_pid", "1"}, {"iscut", "true"}};
+         }},
+        {"/fm/rm", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_ids[]", id(v)}};
+         }},
+        {"/fm/search", true,
+         [&](std::int64_t v) {
+             return FormPairs{{"cursor", "0"}, {"f_pid", id(v)}, {"f_queryparam", "s"}, {"offset", "9"}};
+         }},
+        {"/fm/upload/verify", true,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_name", "n"}, {"f_pid", id(v)}, {"f_size", "3"}};
+         }},
+        {"/share", true,
+         [&](std::int64_t v) {
+             return FormPairs{{"cursor", "0"}, {"f_id", id(v)}, {"offset", "50"}};
+         }},
+        {"/share/create", true,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_id", id(v)}, {"member_accounts[]", ""}};
+         }},
+        {"/share/cancel", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"f_id", id(v)}};
+         }},
+        {"/share/members", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"cursor", "0"}, {"f_id", id(v)}, {"offset", "9"}};
+         }},
+        {"/photo/tag/file_tags", false,
+         [&](std::int64_t v) {
+             return FormPairs{{"fid", id(v)}};
+         }},
     };
     for (const auto& probe : probes) {
         Json::Value guessed = intruder->call(probe.path, probe.form(probe.onFolder ? folder : file));

@@ -30,9 +30,16 @@ TEST_F(FileOpsTest, MkdirCodes) {
         int code;
     };
     const Case cases[] = {
-        {"fresh", "1", 0},           {"taken", "1", 2},         {"a:b", "1", 3},      {"a/b", "1", 3},
-        {"what?", "1", 3},           {"", "1", 3},              {std::string(257, 'x'), "1", 4},
-        {std::string(256, 'x'), "1", 0}, {"中文名", "1", 0},     {"x", "99999999", 5},
+        {"fresh", "1", 0},
+        {"taken", "1", 2},
+        {"a:b", "1", 3},
+        {"a/b", "1", 3},
+        {"what?", "1", 3},
+        {"", "1", 3},
+        {std::string(257, 'x'), "1", 4},
+        {std::string(256, 'x'), "1", 0},
+        {"中文名", "1", 0},
+        {"x", "99999999", 5},
     };
     for (const auto& c : cases) {
         Json::Value reply = user->call("/fm/mkdir", {{"f_name", c.name}, {"f_pid", c.parent}});
@@ -53,9 +60,12 @@ TEST_F(FileOpsTest, RenameCodes) {
         int code;
     };
     const Case cases[] = {
-        {std::to_string(file), "b.txt", 2}, {std::to_string(file), "bad|name", 3},
-        {std::to_string(file), "", 4},      {std::to_string(file), std::string(300, 'y'), 4},
-        {"1", "root", 5},                   {std::to_string(file), "c.txt", 0},
+        {std::to_string(file), "b.txt", 2},
+        {std::to_string(file), "bad|name", 3},
+        {std::to_string(file), "", 4},
+        {std::to_string(file), std::string(300, 'y'), 4},
+        {"1", "root", 5},
+        {std::to_string(file), "c.txt", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(codeOf(user->call("/fm/rename", {{"f_id", c.id}, {"f_name", c.name}})), c.code) << c.name;

@@ -26,22 +26,28 @@ TEST_F(FriendshipTest, GroupsFriendsAndMessages) {
     EXPECT_EQ(codeOf(me->call("/friendships/group/create", {{"group_id", workId}, {"group_name", "office"}})), 0);
     EXPECT_EQ(codeOf(me->call("/friendships/group/update", {{"group_id", workId}, {"group_name", "job"}})), 0);
 
-    EXPECT_EQ(codeOf(me->call("/friendships/friend/create", {{"friend_name", "ghost@x.yz"}, {"friend_remark", ""}, {"group_id", workId}})), 7);
-    Json::Value added = me->call("/friendships/friend/create", {{"friend_name", palAccount}, {"friend_remark", "Pal"}, {"group_id", workId}});
+    EXPECT_EQ(codeOf(me->call("/friendships/friend/create",
+                              {{"friend_name", "ghost@x.yz"}, {"friend_remark", ""}, {"group_id", workId}})),
+              7);
+    Json::Value added = me->call("/friendships/friend/create",
+                                 {{"friend_name", palAccount}, {"friend_remark", "Pal"}, {"group_id", workId}});
     ASSERT_EQ(codeOf(added), 0);
     std::string friendId = added["friend_id"].asString();
     Json::Value friends = me->call("/friendships/friends", {{"cursor", "0"}, {"group_id", workId}, {"offset", "50"}});
     ASSERT_EQ(friends["friends"].size(), 1u);
     EXPECT_EQ(friends["friends"][0]["friend_name"].asString(), palAccount);
     EXPECT_EQ(friends["friends"][0]["friend_remark"].asString(), "Pal");
-    EXPECT_EQ(codeOf(me->call("/friendships/friend/remark/update", {{"friend_id", friendId}, {"friend_remark", "Buddy"}})), 0);
+    EXPECT_EQ(
+        codeOf(me->call("/friendships/friend/remark/update", {{"friend_id", friendId}, {"friend_remark", "Buddy"}})),
+        0);
 
     // Messages reach the friend.
     ASSERT_EQ(codeOf(me->call("/msg/send", {{"friend_id", friendId}, {"msg_content", "你好"}})), 0);
     Json::Value inbox = pal.call("/msgs", {{"msg_type", "0"}});
     ASSERT_EQ(inbox["msgs"].size(), 1u);
     EXPECT_EQ(inbox["msgs"][0]["msg_content"].asString(), "你好");
-    EXPECT_EQ(codeOf(me->call("/msg/del", {{"msg_ids", inbox["msgs"][0]["msg_id"].asString()}})), 2) << "not my message";
+    EXPECT_EQ(codeOf(me->call("/msg/del", {{"msg_ids", inbox["msgs"][0]["msg_id"].asString()}})), 2)
+        << "not my message";
     ASSERT_EQ(codeOf(pal.call("/msg/del", {{"msg_ids", inbox["msgs"][0]["msg_id"].asString()}})), 0);
     EXPECT_EQ(pal.call("/msgs", {{"msg_type", "0"}})["msgs"].size(), 0u);
 
@@ -52,7 +58,8 @@ TEST_F(FriendshipTest, GroupsFriendsAndMessages) {
     ASSERT_EQ(groups["groups"].size(), 1u);
     ASSERT_EQ(groups["groups"][0]["friends"].size(), 1u);
     EXPECT_EQ(groups["groups"][0]["friends"][0]["friend_remark"].asString(), "Buddy");
-    EXPECT_EQ(codeOf(pal.call("/friendships/friend/del", {{"friend_id", friendId}})), 8) << "someone else's friend entry";
+    EXPECT_EQ(codeOf(pal.call("/friendships/friend/del", {{"friend_id", friendId}})), 8)
+        << "someone else's friend entry";
     EXPECT_EQ(codeOf(me->call("/friendships/friend/del", {{"friend_id", friendId}})), 0);
 
     EXPECT_EQ(codeOf(me->call("/advice", {{"content", "more colours please"}})), 0);

@@ -50,8 +50,8 @@ TEST_F(ListingTest, PagesAreStableFoldersFirstThenFilesByName) {
         EXPECT_EQ(page["files"].size(), static_cast<unsigned>(std::min(5, 12 - cursor)));
         for (const auto& e : page["files"]) names.push_back(e["f_name"].asString());
     }
-    std::vector<std::string> expected = {"d0", "d1", "d2", "d3", "d4", "f3.txt", "f4.txt",
-                                         "f5.txt", "f6.txt", "f7.txt", "f8.txt", "f9.txt"};
+    std::vector<std::string> expected = {"d0",     "d1",     "d2",     "d3",     "d4",     "f3.txt",
+                                         "f4.txt", "f5.txt", "f6.txt", "f7.txt", "f8.txt", "f9.txt"};
     EXPECT_EQ(names, expected);
     Json::Value past = user->list(folder, 40, 5);
     EXPECT_EQ(past["files"].size(), 0u);
@@ -65,9 +65,11 @@ TEST_F(ListingTest, SearchFindsNamesBelowFolder) {
     user->upload(b, "Report-2024.doc", "r");
     user->upload(1, "report.txt", "r");
     user->upload(1, "other.txt", "o");
-    Json::Value all = user->call("/fm/search", {{"cursor", "0"}, {"f_pid", "1"}, {"f_queryparam", "REPORT"}, {"offset", "50"}});
+    Json::Value all =
+        user->call("/fm/search", {{"cursor", "0"}, {"f_pid", "1"}, {"f_queryparam", "REPORT"}, {"offset", "50"}});
     EXPECT_EQ(all["total"].asInt(), 2);
-    Json::Value inside = user->call("/fm/search", {{"cursor", "0"}, {"f_pid", std::to_string(a)}, {"f_queryparam", "report"}, {"offset", "50"}});
+    Json::Value inside = user->call(
+        "/fm/search", {{"cursor", "0"}, {"f_pid", std::to_string(a)}, {"f_queryparam", "report"}, {"offset", "50"}});
     ASSERT_EQ(inside["total"].asInt(), 1);
     EXPECT_EQ(inside["files"][0]["f_pnames"].asString(), "[alpha],[beta]");
 }

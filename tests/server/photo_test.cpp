@@ -10,7 +10,8 @@ namespace {
 class PhotoTest : public ServerTest {
 protected:
     void SetUp() override {
-        demo_ = std::make_unique<ServerProcess>(dataDir() / ("demo-" + std::to_string(counter_++)), std::vector<std::string>{"--demo"});
+        demo_ = std::make_unique<ServerProcess>(dataDir() / ("demo-" + std::to_string(counter_++)),
+                                                std::vector<std::string>{"--demo"});
         client_ = std::make_unique<ServiceClient>(demo_->baseUrl());
         ASSERT_EQ(codeOf(client_->login("demo@marlet.local", "marlet-demo")), 0);
     }
@@ -80,7 +81,8 @@ TEST_F(PhotoTest, TagsCreateAssignListAndDelete) {
 
     // A folder or a text file is no photo; -1 is no tag to add.
     Json::Value readme = client_->find(1, "readme.txt");
-    EXPECT_EQ(codeOf(client_->call("/photo/tag/file_add", {{"f_id[]", readme["f_id"].asString()}, {"t_id[]", tag}})), 2);
+    EXPECT_EQ(codeOf(client_->call("/photo/tag/file_add", {{"f_id[]", readme["f_id"].asString()}, {"t_id[]", tag}})),
+              2);
     EXPECT_EQ(codeOf(client_->call("/photo/tag/file_add", {{"f_id[]", photo}, {"t_id[]", "-1"}})), 2);
 
     ASSERT_EQ(codeOf(client_->call("/photo/tag/file_del", {{"f_id[]", photo}, {"t_id[]", tag}})), 0);

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <cstdio>
 #include <stdexcept>
 
 namespace marlet::testing {
@@ -170,16 +170,16 @@ std::int64_t ServiceClient::upload(std::int64_t folderId, const std::string& nam
     std::string md5 = md5Hex(contents);
     std::string sname;
     for (int cycle = 0; cycle < 100000; ++cycle) {
-        Json::Value verify = call("/fm/upload/verify", {{"f_name", name},
-                                                        {"f_pid", std::to_string(folderId)},
-                                                        {"f_size", std::to_string(contents.size())}});
+        Json::Value verify =
+            call("/fm/upload/verify",
+                 {{"f_name", name}, {"f_pid", std::to_string(folderId)}, {"f_size", std::to_string(contents.size())}});
         if (verify["code"].asInt() != 0) throw std::runtime_error("verify refused: " + verify.toStyledString());
         Json::Value state = call("/fm/upload/state", {{"s_name", sname}});
         if (state["code"].asInt() != 0) throw std::runtime_error("state refused: " + state.toStyledString());
         sname = state["sname"].asString();
         auto skip = static_cast<size_t>(state["skip"].asInt64());
-        Json::Value posted = postPiece(folderId, name, sname, static_cast<std::int64_t>(skip), md5,
-                                       contents.substr(skip, kPieceBytes));
+        Json::Value posted =
+            postPiece(folderId, name, sname, static_cast<std::int64_t>(skip), md5, contents.substr(skip, kPieceBytes));
         if (posted["code"].asInt() != 0) throw std::runtime_error("post refused: " + posted.toStyledString());
         if (posted.isMember("fid")) return posted["fid"].asInt64();
     }
@@ -187,9 +187,9 @@ std::int64_t ServiceClient::upload(std::int64_t folderId, const std::string& nam
 }
 
 Json::Value ServiceClient::list(std::int64_t folderId, std::int64_t cursor, std::int64_t count) {
-    return call("/fm", {{"cursor", std::to_string(cursor)},
-                        {"f_id", std::to_string(folderId)},
-                        {"offset", std::to_string(count)}});
+    return call(
+        "/fm",
+        {{"cursor", std::to_string(cursor)}, {"f_id", std::to_string(folderId)}, {"offset", std::to_string(count)}});
 }
 
 Json::Value ServiceClient::find(std::int64_t folderId, const std::string& name) {

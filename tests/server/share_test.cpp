@@ -20,8 +20,12 @@ TEST_F(ShareTest, FullShareLifecycle) {
     std::int64_t folder = owner->mkdir(1, "team");
     std::int64_t file = owner->upload(folder, "plan.txt", "the plan");
 
-    EXPECT_EQ(codeOf(owner->call("/share/create", {{"f_id", std::to_string(folder)}, {"member_accounts[]", "nobody@x.y"}})), 5);
-    EXPECT_EQ(codeOf(owner->call("/share/create", {{"f_id", std::to_string(folder)}, {"member_accounts[]", memberAccount}})), 0);
+    EXPECT_EQ(
+        codeOf(owner->call("/share/create", {{"f_id", std::to_string(folder)}, {"member_accounts[]", "nobody@x.y"}})),
+        5);
+    EXPECT_EQ(
+        codeOf(owner->call("/share/create", {{"f_id", std::to_string(folder)}, {"member_accounts[]", memberAccount}})),
+        0);
 
     Json::Value top = openShare(member, 1);
     ASSERT_EQ(top["total"].asInt(), 1);
@@ -39,8 +43,12 @@ TEST_F(ShareTest, FullShareLifecycle) {
     Json::Value made = member.call("/share/mkdir", {{"f_name", "drafts"}, {"f_pid", std::to_string(folder)}});
     ASSERT_EQ(codeOf(made), 0);
     EXPECT_FALSE(owner->find(folder, "drafts").isNull());
-    EXPECT_EQ(codeOf(member.call("/share/copypaste", {{"f_ids[]", std::to_string(file)}, {"f_pid", made["f_id"].asString()}, {"iscut", "false"}})), 0);
-    EXPECT_EQ(codeOf(member.call("/fm/rename", {{"f_id", std::to_string(file)}, {"f_name", "x.txt"}})), 6) << "not the owner";
+    EXPECT_EQ(codeOf(member.call(
+                  "/share/copypaste",
+                  {{"f_ids[]", std::to_string(file)}, {"f_pid", made["f_id"].asString()}, {"iscut", "false"}})),
+              0);
+    EXPECT_EQ(codeOf(member.call("/fm/rename", {{"f_id", std::to_string(file)}, {"f_name", "x.txt"}})), 6)
+        << "not the owner";
     EXPECT_EQ(codeOf(member.call("/share/cancel", {{"f_id", std::to_string(folder)}})), 2);
     EXPECT_EQ(codeOf(member.call("/share/rm", {{"f_ids[]", std::to_string(folder)}})), 5) << "the top of a share";
 
@@ -54,12 +62,15 @@ TEST_F(ShareTest, FullShareLifecycle) {
     EXPECT_EQ(member.call("/share/trash", {{"cursor", "0"}, {"f_id", "1"}, {"offset", "50"}})["total"].asInt(), 0);
 
     // Members list, leaving, cancelling.
-    Json::Value members = owner->call("/share/members", {{"cursor", "0"}, {"f_id", std::to_string(folder)}, {"offset", "50"}});
+    Json::Value members =
+        owner->call("/share/members", {{"cursor", "0"}, {"f_id", std::to_string(folder)}, {"offset", "50"}});
     ASSERT_EQ(members["total"].asInt(), 1);
     EXPECT_EQ(members["members"][0]["usr_name"].asString(), memberAccount);
     ASSERT_EQ(codeOf(member.call("/share/member/exit", {{"f_id", std::to_string(folder)}})), 0);
     EXPECT_EQ(openShare(member, 1)["total"].asInt(), 0);
-    ASSERT_EQ(codeOf(owner->call("/share/member/add", {{"f_id", std::to_string(folder)}, {"member_account", memberAccount}})), 0);
+    ASSERT_EQ(
+        codeOf(owner->call("/share/member/add", {{"f_id", std::to_string(folder)}, {"member_account", memberAccount}})),
+        0);
     EXPECT_EQ(openShare(member, 1)["total"].asInt(), 1);
     ASSERT_EQ(codeOf(owner->call("/share/cancel", {{"f_id", std::to_string(folder)}})), 0);
     EXPECT_EQ(openShare(member, 1)["total"].asInt(), 0);

@@ -16,7 +16,9 @@ Json::Value verify(ServiceClient& c, std::int64_t folder, const std::string& nam
                   {{"f_name", name}, {"f_pid", std::to_string(folder)}, {"f_size", std::to_string(size)}});
 }
 
-Json::Value state(ServiceClient& c, const std::string& sname) { return c.call("/fm/upload/state", {{"s_name", sname}}); }
+Json::Value state(ServiceClient& c, const std::string& sname) {
+    return c.call("/fm/upload/state", {{"s_name", sname}});
+}
 
 std::string downloadAll(ServiceClient& c, std::int64_t id, size_t size) {
     std::string out;
@@ -128,8 +130,9 @@ TEST_F(TransferTest, UploadResumesAfterCrashAndStoredFileSurvives) {
     }
     EXPECT_EQ(downloadAll(again, id, contents.size()), contents);
     // A later post for the finished upload repeats its id.
-    EXPECT_EQ(again.postPiece(1, "resume.bin", sname, static_cast<std::int64_t>(contents.size()), md5, "")["fid"].asInt64(),
-              id);
+    EXPECT_EQ(
+        again.postPiece(1, "resume.bin", sname, static_cast<std::int64_t>(contents.size()), md5, "")["fid"].asInt64(),
+        id);
 }
 
 TEST_F(TransferTest, TwoClientsUploadAtOnce) {
@@ -202,8 +205,10 @@ TEST_F(TransferTest, ThumbnailIsSmallImageForPicturesOnly) {
         EXPECT_EQ(thumb.body.substr(1, 3), "PNG");
         // The PNG header holds width and height; both fit 96.
         auto dimension = [&](size_t at) {
-            return (static_cast<unsigned char>(thumb.body[at]) << 24) | (static_cast<unsigned char>(thumb.body[at + 1]) << 16) |
-                   (static_cast<unsigned char>(thumb.body[at + 2]) << 8) | static_cast<unsigned char>(thumb.body[at + 3]);
+            return (static_cast<unsigned char>(thumb.body[at]) << 24) |
+                   (static_cast<unsigned char>(thumb.body[at + 1]) << 16) |
+                   (static_cast<unsigned char>(thumb.body[at + 2]) << 8) |
+                   static_cast<unsigned char>(thumb.body[at + 3]);
         };
         EXPECT_LE(dimension(16), 96);
         EXPECT_LE(dimension(20), 96);

@@ -24,8 +24,8 @@ public:
     // `extraArgs` go after "--host 127.0.0.1 --port 0 --data <dataDir> --quiet".
     explicit ServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {},
                            std::string program = kDefaultProgram) {
-        std::vector<std::string> args = {program, "--host", "127.0.0.1", "--port", "0",
-                                         "--data", dataDir.string(), "--quiet"};
+        std::vector<std::string> args = {program, "--host", "127.0.0.1",      "--port",
+                                         "0",     "--data", dataDir.string(), "--quiet"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         start(args);
     }
@@ -81,7 +81,8 @@ private:
             if (n <= 0) break;
             buffer.append(chunk, static_cast<size_t>(n));
             size_t end = buffer.find('\n');
-            if (end != std::string::npos && buffer.rfind(prefix, 0) == 0) return buffer.substr(prefix.size(), end - prefix.size());
+            if (end != std::string::npos && buffer.rfind(prefix, 0) == 0)
+                return buffer.substr(prefix.size(), end - prefix.size());
         }
         stop(SIGKILL);
         throw std::runtime_error("marlet-server did not report its address; output: " + buffer);

@@ -23,24 +23,24 @@ constexpr const char* kTsanOptions =
 
 // A 0700 folder for XDG_RUNTIME_DIR when none is set, removed at the end.
 class RuntimeFolder {
- public:
-  RuntimeFolder() {
-    if (::getenv("XDG_RUNTIME_DIR") != nullptr) return;
-    std::string pattern = (std::filesystem::temp_directory_path() / "marlet-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;  // mkdtemp makes it 0700
-    path_ = pattern;
-    ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-  }
-  ~RuntimeFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  RuntimeFolder(const RuntimeFolder&) = delete;
-  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+public:
+    RuntimeFolder() {
+        if (::getenv("XDG_RUNTIME_DIR") != nullptr) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;  // mkdtemp makes it 0700
+        path_ = pattern;
+        ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };
 
 }  // namespace
@@ -52,16 +52,16 @@ extern "C" const char* __ubsan_default_options() { return kUbsanOptions; }
 extern "C" const char* __tsan_default_options() { return kTsanOptions; }
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Programs the tests start (marlet-server, marlet-cli) are built with the same sanitizers.
-  ::setenv("ASAN_OPTIONS", kAsanOptions, 0);
-  ::setenv("LSAN_OPTIONS", kLsanOptions, 0);
-  ::setenv("UBSAN_OPTIONS", kUbsanOptions, 0);
-  ::setenv("TSAN_OPTIONS", kTsanOptions, 0);
-  const RuntimeFolder runtime;
-  // A first line of its own: whatever static objects printed before main ends here, not in
-  // front of the first test name that test discovery reads.
-  std::printf("Running the tests of %s\n", argv[0]);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Programs the tests start (marlet-server, marlet-cli) are built with the same sanitizers.
+    ::setenv("ASAN_OPTIONS", kAsanOptions, 0);
+    ::setenv("LSAN_OPTIONS", kLsanOptions, 0);
+    ::setenv("UBSAN_OPTIONS", kUbsanOptions, 0);
+    ::setenv("TSAN_OPTIONS", kTsanOptions, 0);
+    const RuntimeFolder runtime;
+    // A first line of its own: whatever static objects printed before main ends here, not in
+    // front of the first test name that test discovery reads.
+    std::printf("Running the tests of %s\n", argv[0]);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

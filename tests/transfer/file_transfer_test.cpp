@@ -14,150 +14,149 @@
 namespace {
 
 class FileTransferTest : public ::testing::Test {
- protected:
-  LiveService service_;
-  std::string File(const std::string& name) const { return service_.Folder().File(name); }
+protected:
+    LiveService service_;
+    std::string File(const std::string& name) const { return service_.Folder().File(name); }
 };
 
 TEST_F(FileTransferTest, FilesOfEverySizeComeBackByteIdentical) {
-  const std::size_t sizes[] = {1, 102399, 102400, 102401, 250000, 5 * 1000 * 1000};
-  for (std::size_t size : sizes) {
-    SCOPED_TRACE(size);
-    const std::string original = RandomBytes(size);
-    const std::string up = File("up" + std::to_string(size));
-    WriteWholeFile(up, original);
-    const std::string fileId = service_.Upload(up);
-    ASSERT_FALSE(fileId.empty());
+    const std::size_t sizes[] = {1, 102399, 102400, 102401, 250000, 5 * 1000 * 1000};
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string original = RandomBytes(size);
+        const std::string up = File("up" + std::to_string(size));
+        WriteWholeFile(up, original);
+        const std::string fileId = service_.Upload(up);
+        ASSERT_FALSE(fileId.empty());
 
-    const std::string back = File("back" + std::to_string(size));
-    const std::shared_ptr<CTask> download = service_.NewDownload(fileId, back);
-    ASSERT_TRUE(download);
-    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
-    EXPECT_TRUE(ReadWholeFile(back) == original);
-    EXPECT_FALSE(std::filesystem::exists(back + ".tmp"));
-  }
+        const std::string back = File("back" + std::to_string(size));
+        const std::shared_ptr<CTask> download = service_.NewDownload(fileId, back);
+        ASSERT_TRUE(download);
+        ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
+        EXPECT_TRUE(ReadWholeFile(back) == original);
+        EXPECT_FALSE(std::filesystem::exists(back + ".tmp"));
+    }
 }
 
 TEST_F(FileTransferTest, AnEmptyFileIsSkippedWithoutATask) {
-  const std::string empty = File("empty");
-  WriteWholeFile(empty, "");
-  Reply reply;
-  MarletClient::FmUploadFiles("1", {empty}, "", &Reply::Remember, &reply);
-  EXPECT_EQ(reply.result["code"].asInt(), 0);
-  EXPECT_TRUE(CTaskManager::GetInstance()->GetTaskIdList().empty());
+    const std::string empty = File("empty");
+    WriteWholeFile(empty, "");
+    Reply reply;
+    MarletClient::FmUploadFiles("1", {empty}, "", &Reply::Remember, &reply);
+    EXPECT_EQ(reply.result["code"].asInt(), 0);
+    EXPECT_TRUE(CTaskManager::GetInstance()->GetTaskIdList().empty());
 }
 
 TEST_F(FileTransferTest, DownloadContinuesFromThePartialFile) {
-  const std::string original = RandomBytes(250000);
-  WriteWholeFile(File("source"), original);
-  const std::string fileId = service_.Upload(File("source"));
-  ASSERT_FALSE(fileId.empty());
-  // 300 bytes of an earlier session: starting anywhere but byte 300 would corrupt the file.
-  WriteWholeFile(File("copy.tmp"), original.substr(0, 300));
-  const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("copy"));
-  ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
-  EXPECT_TRUE(ReadWholeFile(File("copy")) == original);
+    const std::string original = RandomBytes(250000);
+    WriteWholeFile(File("source"), original);
+    const std::string fileId = service_.Upload(File("source"));
+    ASSERT_FALSE(fileId.empty());
+    // 300 bytes of an earlier session: starting anywhere but byte 300 would corrupt the file.
+    WriteWholeFile(File("copy.tmp"), original.substr(0, 300));
+    const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("copy"));
+    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
+    EXPECT_TRUE(ReadWholeFile(File("copy")) == original);
 }
 
 TEST_F(FileTransferTest, PausedDownloadResumesWhereItStopped) {
-  const std::string original = RandomBytes(5 * 1000 * 1000);
-  WriteWholeFile(File("big"), original);
-  const std::string fileId = service_.Upload(File("big"));
-  ASSERT_FALSE(fileId.empty());
-  const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("big.copy"));
-  while (download->GetTaskPercentage() < 10 && download->GetTaskState() != CTask::kStateCompleted) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  CTaskManager::GetInstance()->Stop(download->GetTaskId());
-  CTaskWorkerExecuter::WaitForWorkers();
-  const std::int64_t partial = LocalFileSize(File("big.copy.tmp"));
-  EXPECT_GT(partial, 0);
-  EXPECT_LT(partial, static_cast<std::int64_t>(original.size()));
-  EXPECT_TRUE(ReadWholeFile(File("big.copy.tmp")) == original.substr(0, partial));
+    const std::string original = RandomBytes(5 * 1000 * 1000);
+    WriteWholeFile(File("big"), original);
+    const std::string fileId = service_.Upload(File("big"));
+    ASSERT_FALSE(fileId.empty());
+    const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("big.copy"));
+    while (download->GetTaskPercentage() < 10 && download->GetTaskState() != CTask::kStateCompleted) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    CTaskManager::GetInstance()->Stop(download->GetTaskId());
+    CTaskWorkerExecuter::WaitForWorkers();
+    const std::int64_t partial = LocalFileSize(File("big.copy.tmp"));
+    EXPECT_GT(partial, 0);
+    EXPECT_LT(partial, static_cast<std::int64_t>(original.size()));
+    EXPECT_TRUE(ReadWholeFile(File("big.copy.tmp")) == original.substr(0, partial));
 
-  CTaskManager::GetInstance()->Start(download->GetTaskId());
-  ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
-  EXPECT_TRUE(ReadWholeFile(File("big.copy")) == original);
+    CTaskManager::GetInstance()->Start(download->GetTaskId());
+    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
+    EXPECT_TRUE(ReadWholeFile(File("big.copy")) == original);
 }
 
 TEST_F(FileTransferTest, AnExistingLocalFileIsLeftUntouched) {
-  WriteWholeFile(File("source"), RandomBytes(5000));
-  const std::string fileId = service_.Upload(File("source"));
-  WriteWholeFile(File("mine"), "my own file");
-  const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("mine"));
-  ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
-  EXPECT_EQ(download->GetTaskPercentage(), 100);
-  EXPECT_EQ(ReadWholeFile(File("mine")), "my own file");
-  EXPECT_FALSE(std::filesystem::exists(File("mine.tmp")));
+    WriteWholeFile(File("source"), RandomBytes(5000));
+    const std::string fileId = service_.Upload(File("source"));
+    WriteWholeFile(File("mine"), "my own file");
+    const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("mine"));
+    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
+    EXPECT_EQ(download->GetTaskPercentage(), 100);
+    EXPECT_EQ(ReadWholeFile(File("mine")), "my own file");
+    EXPECT_FALSE(std::filesystem::exists(File("mine.tmp")));
 }
 
 TEST_F(FileTransferTest, UploadContinuesFromTheServicesOffset) {
-  const std::string original = RandomBytes(250000);
-  const std::string path = File("resumed");
-  WriteWholeFile(path, original);
+    const std::string original = RandomBytes(250000);
+    const std::string path = File("resumed");
+    WriteWholeFile(path, original);
 
-  // An earlier session sent two pieces and kept the upload's server-side name.
-  Json::Value headers(Json::objectValue);
-  ASSERT_EQ(MarletClient::GetFromUserSession(headers), 1);
-  Json::Value verify;
-  MarletClient::FmUploadVerify("1", "resumed", static_cast<long long>(original.size()), verify);
-  ASSERT_EQ(verify["code"].asInt(), 0);
-  Json::Value state;
-  MarletClient::FmUploadState("", state);
-  const std::string sname = state["sname"].asString();
-  headers["f_pid"] = "1";
-  headers["f_name"] = "cmVzdW1lZA==";  // "resumed"
-  headers["f_mime"] = "";
-  headers["s_name"] = sname;
-  headers["md5"] = MD5(original).HexDigest();
-  for (std::int64_t offset : {std::int64_t{0}, kPieceSize}) {
-    headers["skip"] = std::to_string(offset);
-    const std::optional<std::string> piece =
-        SplitFilePiece(File("pieces"), path, offset, kPieceSize);
-    ASSERT_TRUE(piece);
-    Json::Value answer;
-    MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"),
-                  Json::Value(Json::objectValue), headers, {*piece}, answer);
-    ASSERT_EQ(answer["code"].asInt(), 0);
-  }
+    // An earlier session sent two pieces and kept the upload's server-side name.
+    Json::Value headers(Json::objectValue);
+    ASSERT_EQ(MarletClient::GetFromUserSession(headers), 1);
+    Json::Value verify;
+    MarletClient::FmUploadVerify("1", "resumed", static_cast<long long>(original.size()), verify);
+    ASSERT_EQ(verify["code"].asInt(), 0);
+    Json::Value state;
+    MarletClient::FmUploadState("", state);
+    const std::string sname = state["sname"].asString();
+    headers["f_pid"] = "1";
+    headers["f_name"] = "cmVzdW1lZA==";  // "resumed"
+    headers["f_mime"] = "";
+    headers["s_name"] = sname;
+    headers["md5"] = MD5(original).HexDigest();
+    for (std::int64_t offset : {std::int64_t{0}, kPieceSize}) {
+        headers["skip"] = std::to_string(offset);
+        const std::optional<std::string> piece = SplitFilePiece(File("pieces"), path, offset, kPieceSize);
+        ASSERT_TRUE(piece);
+        Json::Value answer;
+        MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"), Json::Value(Json::objectValue),
+                      headers, {*piece}, answer);
+        ASSERT_EQ(answer["code"].asInt(), 0);
+    }
 
-  ViewRecorder views;
-  const std::shared_ptr<CTask> upload = service_.NewUpload(path);
-  ASSERT_TRUE(upload);
-  upload->SetPreSName(sname);
-  service_.StartMonitor();
-  ASSERT_EQ(WaitForTaskEnd(upload), CTask::kStateCompleted);
-  for (const ViewEvent& event : views.Events()) {
-    if (event.taskId != upload->GetTaskId()) continue;
-    EXPECT_TRUE(event.percentage == 0 || event.percentage >= 81) << event.percentage;
-  }
+    ViewRecorder views;
+    const std::shared_ptr<CTask> upload = service_.NewUpload(path);
+    ASSERT_TRUE(upload);
+    upload->SetPreSName(sname);
+    service_.StartMonitor();
+    ASSERT_EQ(WaitForTaskEnd(upload), CTask::kStateCompleted);
+    for (const ViewEvent& event : views.Events()) {
+        if (event.taskId != upload->GetTaskId()) continue;
+        EXPECT_TRUE(event.percentage == 0 || event.percentage >= 81) << event.percentage;
+    }
 
-  const std::shared_ptr<CTask> download = service_.NewDownload(upload->GetFileId(), File("back"));
-  ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
-  EXPECT_TRUE(ReadWholeFile(File("back")) == original);
+    const std::shared_ptr<CTask> download = service_.NewDownload(upload->GetFileId(), File("back"));
+    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
+    EXPECT_TRUE(ReadWholeFile(File("back")) == original);
 }
 
 TEST(FileSplittingTest, PiecesAreCutAtTheirOffsetsAndNamedAfterThePath) {
-  TempFolder folder;
-  const std::string source = folder.File("source");
-  const std::string original = RandomBytes(250000);
-  WriteWholeFile(source, original);
-  const std::string firstName = PieceFilePath(folder.Path().string(), source, 0);
-  EXPECT_EQ(firstName, folder.File("split_file_" + Md5Hex(source) + ".0"));
+    TempFolder folder;
+    const std::string source = folder.File("source");
+    const std::string original = RandomBytes(250000);
+    WriteWholeFile(source, original);
+    const std::string firstName = PieceFilePath(folder.Path().string(), source, 0);
+    EXPECT_EQ(firstName, folder.File("split_file_" + Md5Hex(source) + ".0"));
 
-  const struct {
-    std::int64_t offset;
-    std::size_t bytes;
-  } pieces[] = {{0, 102400}, {102400, 102400}, {204800, 45200}};
-  for (const auto& expected : pieces) {
-    const std::optional<std::string> piece =
-        SplitFilePiece(folder.Path().string(), source, expected.offset, kPieceSize);
-    ASSERT_TRUE(piece);
-    EXPECT_TRUE(ReadWholeFile(*piece) ==
-                original.substr(static_cast<std::size_t>(expected.offset), expected.bytes));
-  }
-  EXPECT_FALSE(SplitFilePiece(folder.Path().string(), source, 250000, kPieceSize));
-  EXPECT_FALSE(SplitFilePiece(folder.Path().string(), folder.File("missing"), 0, kPieceSize));
+    const struct {
+        std::int64_t offset;
+        std::size_t bytes;
+    } pieces[] = {{0, 102400}, {102400, 102400}, {204800, 45200}};
+    for (const auto& expected : pieces) {
+        const std::optional<std::string> piece =
+            SplitFilePiece(folder.Path().string(), source, expected.offset, kPieceSize);
+        ASSERT_TRUE(piece);
+        EXPECT_TRUE(ReadWholeFile(*piece) ==
+                    original.substr(static_cast<std::size_t>(expected.offset), expected.bytes));
+    }
+    EXPECT_FALSE(SplitFilePiece(folder.Path().string(), source, 250000, kPieceSize));
+    EXPECT_FALSE(SplitFilePiece(folder.Path().string(), folder.File("missing"), 0, kPieceSize));
 }
 
 }  // namespace

@@ -15,195 +15,194 @@
 namespace {
 
 std::shared_ptr<CTask> MakeDownload(int id, int background = 0, int type = CTask::kTypeFile) {
-  return std::make_shared<CTask>(id, "DownLoad for 7", 0, "7", "a.txt", "", "/tmp/a.txt", false,
-                                 CTask::kStateStopped, 0, "", background, type);
+    return std::make_shared<CTask>(id, "DownLoad for 7", 0, "7", "a.txt", "", "/tmp/a.txt", false, CTask::kStateStopped,
+                                   0, "", background, type);
 }
 
 std::shared_ptr<CTask> MakeUpload(int id, const std::string& path) {
-  return std::make_shared<CTask>(id, "upload x", 0, "-1", "x", "5", path, true,
-                                 CTask::kStateStopped, 0, "", 0, CTask::kTypeFile);
+    return std::make_shared<CTask>(id, "upload x", 0, "-1", "x", "5", path, true, CTask::kStateStopped, 0, "", 0,
+                                   CTask::kTypeFile);
 }
 
 TEST(Task, ChangePercentageKeepsOnlyValuesFromZeroToHundred) {
-  ViewRecorder view;
-  auto task = MakeDownload(1);
-  task->ChangePercentage(40);
-  const struct {
-    int value;
-    int expected;
-    int updates;
-  } cases[] = {{101, 40, 1}, {-1, 40, 1}, {100, 100, 2}, {0, 0, 3}};
-  for (const auto& c : cases) {
-    task->ChangePercentage(c.value);
-    EXPECT_EQ(task->GetTaskPercentage(), c.expected) << c.value;
-    EXPECT_EQ(view.UpdatesOf(1), c.updates) << c.value;
-  }
+    ViewRecorder view;
+    auto task = MakeDownload(1);
+    task->ChangePercentage(40);
+    const struct {
+        int value;
+        int expected;
+        int updates;
+    } cases[] = {{101, 40, 1}, {-1, 40, 1}, {100, 100, 2}, {0, 0, 3}};
+    for (const auto& c : cases) {
+        task->ChangePercentage(c.value);
+        EXPECT_EQ(task->GetTaskPercentage(), c.expected) << c.value;
+        EXPECT_EQ(view.UpdatesOf(1), c.updates) << c.value;
+    }
 }
 
 TEST(Task, BackgroundTaskNeverReachesTheView) {
-  ViewRecorder view;
-  auto task = MakeDownload(-9, 1, CTask::kTypeThumbnail);
-  task->ChangeState(CTask::kStateCompleted);
-  task->ChangePercentage(100);
-  EXPECT_TRUE(view.Events().empty());
+    ViewRecorder view;
+    auto task = MakeDownload(-9, 1, CTask::kTypeThumbnail);
+    task->ChangeState(CTask::kStateCompleted);
+    task->ChangePercentage(100);
+    EXPECT_TRUE(view.Events().empty());
 }
 
 TEST(Task, DeletedStateCountsAsToBeDeleted) {
-  auto task = MakeDownload(1);
-  EXPECT_FALSE(task->IsToBeDelete());
-  task->ChangeState(CTask::kStateDeleted);
-  EXPECT_TRUE(task->IsToBeDelete());
-  auto other = MakeDownload(2);
-  other->SetToBeDelete();
-  EXPECT_TRUE(other->IsToBeDelete());
-  EXPECT_EQ(other->GetTaskState(), CTask::kStateDeleted);
+    auto task = MakeDownload(1);
+    EXPECT_FALSE(task->IsToBeDelete());
+    task->ChangeState(CTask::kStateDeleted);
+    EXPECT_TRUE(task->IsToBeDelete());
+    auto other = MakeDownload(2);
+    other->SetToBeDelete();
+    EXPECT_TRUE(other->IsToBeDelete());
+    EXPECT_EQ(other->GetTaskState(), CTask::kStateDeleted);
 }
 
 TEST(Task, ExecutorFollowsDirectionAndType) {
-  EXPECT_EQ(ExecuterKindOf(*MakeUpload(1, "/nonexistent")), TaskExecuterKind::Upload);
-  EXPECT_EQ(ExecuterKindOf(*MakeDownload(2)), TaskExecuterKind::FileDownload);
-  EXPECT_EQ(ExecuterKindOf(*MakeDownload(-3, 1, CTask::kTypeThumbnail)),
-            TaskExecuterKind::ThumbDownload);
+    EXPECT_EQ(ExecuterKindOf(*MakeUpload(1, "/nonexistent")), TaskExecuterKind::Upload);
+    EXPECT_EQ(ExecuterKindOf(*MakeDownload(2)), TaskExecuterKind::FileDownload);
+    EXPECT_EQ(ExecuterKindOf(*MakeDownload(-3, 1, CTask::kTypeThumbnail)), TaskExecuterKind::ThumbDownload);
 }
 
 TEST(Task, UploadSizeIsTheLocalFileSizeBeyondFourGigabytes) {
-  TempFolder folder;
-  const std::string path = folder.File("big.bin");
-  std::ofstream(path).put('x');
-  const std::uintmax_t size = 5ull << 30;
-  std::filesystem::resize_file(path, size);  // sparse: no disk space used
-  EXPECT_EQ(MakeUpload(1, path)->GetTaskFileSize(), static_cast<std::int64_t>(size));
-  EXPECT_EQ(MakeUpload(2, folder.File("missing"))->GetTaskFileSize(), 0);
+    TempFolder folder;
+    const std::string path = folder.File("big.bin");
+    std::ofstream(path).put('x');
+    const std::uintmax_t size = 5ull << 30;
+    std::filesystem::resize_file(path, size);  // sparse: no disk space used
+    EXPECT_EQ(MakeUpload(1, path)->GetTaskFileSize(), static_cast<std::int64_t>(size));
+    EXPECT_EQ(MakeUpload(2, folder.File("missing"))->GetTaskFileSize(), 0);
 }
 
 // Hashing a file nobody can read to its end yet (a pipe stands in for a slow, huge file) holds
 // no lock: the task's other calls go on meanwhile.
 TEST(Task, HashingHoldsNoLockOfTheTask) {
-  TempFolder folder;
-  const std::string pipe = folder.File("pipe");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  const auto task = MakeUpload(1, pipe);
-  std::string md5;
-  std::thread hashing([&] { md5 = task->GetFileMD5(); });
-  std::ofstream writer(pipe, std::ios::binary);  // opens once the hashing has opened the pipe
-  task->SetPreSName("s1");
-  EXPECT_EQ(task->GetPreSName(), "s1");
-  EXPECT_EQ(task->GetFileId(), "-1");
-  task->Stop();
-  writer << "abc";
-  writer.close();
-  hashing.join();
-  EXPECT_EQ(md5, "900150983cd24fb0d6963f7d28e17f72");
+    TempFolder folder;
+    const std::string pipe = folder.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto task = MakeUpload(1, pipe);
+    std::string md5;
+    std::thread hashing([&] { md5 = task->GetFileMD5(); });
+    std::ofstream writer(pipe, std::ios::binary);  // opens once the hashing has opened the pipe
+    task->SetPreSName("s1");
+    EXPECT_EQ(task->GetPreSName(), "s1");
+    EXPECT_EQ(task->GetFileId(), "-1");
+    task->Stop();
+    writer << "abc";
+    writer.close();
+    hashing.join();
+    EXPECT_EQ(md5, "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(Task, TransferredSizeGivesPercentageFromTheChunkOffset) {
-  TempFolder folder;
-  const std::string path = folder.File("f.bin");
-  std::ofstream(path) << std::string(1000, 'a');
-  auto task = MakeUpload(1, path);
-  task->SetSkipOnStart(500);
-  task->AddTransferedSize(250);
-  EXPECT_EQ(task->GetTaskPercentage(), 75);
-  // An empty file has no meaningful percentage; nothing divides by its size.
-  auto empty = MakeUpload(2, folder.File("missing"));
-  empty->AddTransferedSize(10);
-  EXPECT_EQ(empty->GetTaskPercentage(), 0);
+    TempFolder folder;
+    const std::string path = folder.File("f.bin");
+    std::ofstream(path) << std::string(1000, 'a');
+    auto task = MakeUpload(1, path);
+    task->SetSkipOnStart(500);
+    task->AddTransferedSize(250);
+    EXPECT_EQ(task->GetTaskPercentage(), 75);
+    // An empty file has no meaningful percentage; nothing divides by its size.
+    auto empty = MakeUpload(2, folder.File("missing"));
+    empty->AddTransferedSize(10);
+    EXPECT_EQ(empty->GetTaskPercentage(), 0);
 }
 
 TEST(Task, FileMd5IsCachedAndRetriedWhenUnreadable) {
-  TempFolder folder;
-  const std::string path = folder.File("f.txt");
-  auto task = MakeUpload(1, path);
-  EXPECT_EQ(task->GetFileMD5(), "");
-  std::ofstream(path) << "abc";
-  EXPECT_EQ(task->GetFileMD5(), "900150983cd24fb0d6963f7d28e17f72");
-  std::ofstream(path) << "changed";
-  EXPECT_EQ(task->GetFileMD5(), "900150983cd24fb0d6963f7d28e17f72");
+    TempFolder folder;
+    const std::string path = folder.File("f.txt");
+    auto task = MakeUpload(1, path);
+    EXPECT_EQ(task->GetFileMD5(), "");
+    std::ofstream(path) << "abc";
+    EXPECT_EQ(task->GetFileMD5(), "900150983cd24fb0d6963f7d28e17f72");
+    std::ofstream(path) << "changed";
+    EXPECT_EQ(task->GetFileMD5(), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(Task, RunsWithoutProgressDeferTheNextStartWithAGrowingCappedPause) {
-  auto task = MakeDownload(1);
-  EXPECT_TRUE(task->IsDueToStart());
-  std::vector<long> pauses;
-  for (int run = 0; run < 9; ++run) {
-    task->RecordRunProgress(false);
-    pauses.push_back(static_cast<long>(task->GetRetryPause().count()));
-  }
-  EXPECT_EQ(pauses, (std::vector<long>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000}));
-  EXPECT_FALSE(task->IsDueToStart());
-  task->RecordRunProgress(true);
-  EXPECT_TRUE(task->IsDueToStart());
-  EXPECT_EQ(task->GetRetryPause().count(), 0);
+    auto task = MakeDownload(1);
+    EXPECT_TRUE(task->IsDueToStart());
+    std::vector<long> pauses;
+    for (int run = 0; run < 9; ++run) {
+        task->RecordRunProgress(false);
+        pauses.push_back(static_cast<long>(task->GetRetryPause().count()));
+    }
+    EXPECT_EQ(pauses, (std::vector<long>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000}));
+    EXPECT_FALSE(task->IsDueToStart());
+    task->RecordRunProgress(true);
+    EXPECT_TRUE(task->IsDueToStart());
+    EXPECT_EQ(task->GetRetryPause().count(), 0);
 }
 
 // Whatever a worker body throws ends its run for a paced retry; the next run can start.
 TEST(TaskWorker, AThrowingBodyEndsItsRunForARetry) {
-  for (const TaskExecuterKind kind : {TaskExecuterKind::FileDownload, TaskExecuterKind::Upload}) {
-    SetTaskExecuterFactory(kind, [](const std::shared_ptr<CTask>& task) {
-      return std::make_shared<CTaskWorkerExecuter>(
-          task, [](std::shared_ptr<CTask>, CTask::RunToken) { throw std::runtime_error("reply"); });
-    });
-  }
-  for (const auto& task : {MakeDownload(1), MakeUpload(2, "/nonexistent")}) {
-    task->Start();
-    CTaskWorkerExecuter::WaitForWorkers();
-    EXPECT_EQ(task->GetTaskState(), CTask::kStateStopped);
-    EXPECT_FALSE(task->IsRunning());
-    EXPECT_FALSE(task->HasLiveWorker());
-    EXPECT_GT(task->GetRetryPause().count(), 0);
-  }
-  SetTaskExecuterFactory(TaskExecuterKind::FileDownload, nullptr);
-  SetTaskExecuterFactory(TaskExecuterKind::Upload, nullptr);
+    for (const TaskExecuterKind kind : {TaskExecuterKind::FileDownload, TaskExecuterKind::Upload}) {
+        SetTaskExecuterFactory(kind, [](const std::shared_ptr<CTask>& task) {
+            return std::make_shared<CTaskWorkerExecuter>(
+                task, [](std::shared_ptr<CTask>, CTask::RunToken) { throw std::runtime_error("reply"); });
+        });
+    }
+    for (const auto& task : {MakeDownload(1), MakeUpload(2, "/nonexistent")}) {
+        task->Start();
+        CTaskWorkerExecuter::WaitForWorkers();
+        EXPECT_EQ(task->GetTaskState(), CTask::kStateStopped);
+        EXPECT_FALSE(task->IsRunning());
+        EXPECT_FALSE(task->HasLiveWorker());
+        EXPECT_GT(task->GetRetryPause().count(), 0);
+    }
+    SetTaskExecuterFactory(TaskExecuterKind::FileDownload, nullptr);
+    SetTaskExecuterFactory(TaskExecuterKind::Upload, nullptr);
 }
 
 class TaskRuns : public ::testing::Test {
- protected:
-  ViewRecorder view_;
-  FakeRuns runs_;
+protected:
+    ViewRecorder view_;
+    FakeRuns runs_;
 };
 
 TEST_F(TaskRuns, StartOnAStartedTaskCreatesNoSecondExecutor) {
-  auto task = MakeDownload(1);
-  task->Start();
-  task->Start();
-  EXPECT_EQ(runs_.Launched().size(), 1u);
-  EXPECT_EQ(task->GetTaskState(), CTask::kStateRunning);
-  EXPECT_TRUE(task->IsRunning());
-  runs_.Finish(1, CTask::kStateCompleted);
-  EXPECT_EQ(task->GetTaskState(), CTask::kStateCompleted);
-  EXPECT_FALSE(task->IsRunning());
+    auto task = MakeDownload(1);
+    task->Start();
+    task->Start();
+    EXPECT_EQ(runs_.Launched().size(), 1u);
+    EXPECT_EQ(task->GetTaskState(), CTask::kStateRunning);
+    EXPECT_TRUE(task->IsRunning());
+    runs_.Finish(1, CTask::kStateCompleted);
+    EXPECT_EQ(task->GetTaskState(), CTask::kStateCompleted);
+    EXPECT_FALSE(task->IsRunning());
 }
 
 TEST_F(TaskRuns, StopPausesAndTheRunEndsWithoutTouchingTheTask) {
-  auto task = MakeDownload(1);
-  task->Start();
-  task->Stop();
-  EXPECT_FALSE(task->IsRunning());
-  EXPECT_EQ(task->GetPriority(), CTask::kPriorityPaused);
-  runs_.Finish(1, CTask::kStateCompleted);
-  EXPECT_EQ(task->GetTaskState(), CTask::kStateStopped);
+    auto task = MakeDownload(1);
+    task->Start();
+    task->Stop();
+    EXPECT_FALSE(task->IsRunning());
+    EXPECT_EQ(task->GetPriority(), CTask::kPriorityPaused);
+    runs_.Finish(1, CTask::kStateCompleted);
+    EXPECT_EQ(task->GetTaskState(), CTask::kStateStopped);
 }
 
 TEST_F(TaskRuns, ARestartWaitsForTheEarlierWorkerAndAStaleRunCannotEndTheNextOne) {
-  auto task = MakeDownload(1);
-  task->Start();
-  const CTask::RunToken first = task->GetCurrentRun();
-  task->SetStartState(false);  // paused while the first worker still winds down
-  task->Start();
-  EXPECT_EQ(runs_.Launched().size(), 1u);  // the first worker could still write
-  EXPECT_FALSE(task->IsRunning());
+    auto task = MakeDownload(1);
+    task->Start();
+    const CTask::RunToken first = task->GetCurrentRun();
+    task->SetStartState(false);  // paused while the first worker still winds down
+    task->Start();
+    EXPECT_EQ(runs_.Launched().size(), 1u);  // the first worker could still write
+    EXPECT_FALSE(task->IsRunning());
 
-  runs_.Finish(1, CTask::kStateCompleted);
-  CTaskWorkerExecuter::WaitForWorkers();
-  EXPECT_FALSE(task->HasLiveWorker());
-  task->Start();
-  EXPECT_EQ(runs_.Launched().size(), 2u);
-  EXPECT_FALSE(task->IsRunActive(first));
-  task->EndRun(first);
-  EXPECT_TRUE(task->IsRunning());
-  EXPECT_TRUE(task->IsRunActive(task->GetCurrentRun()));
-  runs_.Finish(1, CTask::kStateCompleted);
-  EXPECT_FALSE(task->IsRunning());
+    runs_.Finish(1, CTask::kStateCompleted);
+    CTaskWorkerExecuter::WaitForWorkers();
+    EXPECT_FALSE(task->HasLiveWorker());
+    task->Start();
+    EXPECT_EQ(runs_.Launched().size(), 2u);
+    EXPECT_FALSE(task->IsRunActive(first));
+    task->EndRun(first);
+    EXPECT_TRUE(task->IsRunning());
+    EXPECT_TRUE(task->IsRunActive(task->GetCurrentRun()));
+    runs_.Finish(1, CTask::kStateCompleted);
+    EXPECT_FALSE(task->IsRunning());
 }
 
 }  // namespace

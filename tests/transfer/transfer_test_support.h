@@ -11,88 +11,88 @@
 
 // A fresh folder under the system temp folder, removed at the end of the test.
 class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
+public:
+    TempFolder();
+    ~TempFolder();
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
 
- private:
-  std::filesystem::path path_;
+private:
+    std::filesystem::path path_;
 };
 
 // Replaces the three executors by fakes on real worker threads: a run waits until the test
 // ends it. Restores the built-in executors and waits for every worker on destruction.
 class FakeRuns {
- public:
-  FakeRuns();
-  ~FakeRuns();
+public:
+    FakeRuns();
+    ~FakeRuns();
 
-  // Ids of the tasks whose runs were launched, in launch order.
-  std::vector<int> Launched() const;
-  // Blocks until at least count runs were launched.
-  void WaitLaunched(std::size_t count) const;
-  // Ends the task's waiting runs and returns when they have ended and their worker threads
-  // returned: a run still active gets the final state first.
-  void Finish(int taskId, int finalState);
+    // Ids of the tasks whose runs were launched, in launch order.
+    std::vector<int> Launched() const;
+    // Blocks until at least count runs were launched.
+    void WaitLaunched(std::size_t count) const;
+    // Ends the task's waiting runs and returns when they have ended and their worker threads
+    // returned: a run still active gets the final state first.
+    void Finish(int taskId, int finalState);
 
- private:
-  static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
-  void EndAll();
+private:
+    static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
+    void EndAll();
 
-  struct Run {
-    std::shared_ptr<CTask> task;
-    bool finish = false;
-    int finalState = CTask::kStateCompleted;
-    bool ended = false;
-  };
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::vector<int> launched_;
-  std::vector<int> registered_;
-  std::vector<std::shared_ptr<Run>> waiting_;
-  bool closing_ = false;
+    struct Run {
+        std::shared_ptr<CTask> task;
+        bool finish = false;
+        int finalState = CTask::kStateCompleted;
+        bool ended = false;
+    };
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<int> launched_;
+    std::vector<int> registered_;
+    std::vector<std::shared_ptr<Run>> waiting_;
+    bool closing_ = false;
 };
 
 // What a completion callback was given; pass Reply::Remember with the reply as its pointer.
 struct Reply {
-  int calls = 0;
-  Json::Value result;
-  static void Remember(Json::Value& result, void* reply);
+    int calls = 0;
+    Json::Value result;
+    static void Remember(Json::Value& result, void* reply);
 };
 
 // Records what reaches the two view callbacks.
 struct ViewEvent {
-  bool isNew;
-  int taskId;
-  int state;
-  int percentage;
+    bool isNew;
+    int taskId;
+    int state;
+    int percentage;
 };
 
 class ViewRecorder {
- public:
-  ViewRecorder();   // registers both callbacks
-  ~ViewRecorder();  // unregisters them
-  std::vector<ViewEvent> Events() const;
-  std::vector<int> NewTaskIds() const;
-  int UpdatesOf(int taskId) const;
+public:
+    ViewRecorder();   // registers both callbacks
+    ~ViewRecorder();  // unregisters them
+    std::vector<ViewEvent> Events() const;
+    std::vector<int> NewTaskIds() const;
+    int UpdatesOf(int taskId) const;
 
- private:
-  static void OnNew(void* task);
-  static void OnUpdate(void* task);
-  void Record(bool isNew, void* task);
-  mutable std::mutex mutex_;
-  std::vector<ViewEvent> events_;
+private:
+    static void OnNew(void* task);
+    static void OnUpdate(void* task);
+    void Record(bool isNew, void* task);
+    mutable std::mutex mutex_;
+    std::vector<ViewEvent> events_;
 };
 
 // Initialises the task manager on a database file of its own and uninitialises it at the end;
 // the monitor runs fast.
 class ManagerSession {
- public:
-  explicit ManagerSession(const std::string& databaseFile);
-  ~ManagerSession();
-  CTaskManager& operator*() const { return *CTaskManager::GetInstance(); }
-  CTaskManager* operator->() const { return CTaskManager::GetInstance(); }
+public:
+    explicit ManagerSession(const std::string& databaseFile);
+    ~ManagerSession();
+    CTaskManager& operator*() const { return *CTaskManager::GetInstance(); }
+    CTaskManager* operator->() const { return CTaskManager::GetInstance(); }
 };
 
 // Waits until the task has completed (3) or failed (-2) and returns that state; gives up after
@@ -105,4 +105,3 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 // Random bytes (fixed seed per size, so failures repeat).
 std::string RandomBytes(std::size_t size);
-

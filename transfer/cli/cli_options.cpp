@@ -7,27 +7,27 @@ namespace {
 
 // Positional argument counts each command accepts.
 struct Arity {
-  std::size_t least;
-  std::size_t most;
+    std::size_t least;
+    std::size_t most;
 };
 
 const std::map<std::string, Arity>& Commands() {
-  static const std::map<std::string, Arity> commands = {
-      {"register", {0, 0}}, {"ls", {0, 1}},     {"mkdir", {1, 2}},  {"upload", {1, SIZE_MAX}},
-      {"download", {2, 2}}, {"resume", {0, 0}}, {"tasks", {0, 0}},
-  };
-  return commands;
+    static const std::map<std::string, Arity> commands = {
+        {"register", {0, 0}}, {"ls", {0, 1}},     {"mkdir", {1, 2}}, {"upload", {1, SIZE_MAX}},
+        {"download", {2, 2}}, {"resume", {0, 0}}, {"tasks", {0, 0}},
+    };
+    return commands;
 }
 
 std::string FromEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
 }  // namespace
 
 std::string CliUsage() {
-  return R"(usage: marlet-cli [options] COMMAND [ARGS]
+    return R"(usage: marlet-cli [options] COMMAND [ARGS]
 
 Commands:
   register                       create the account
@@ -60,47 +60,45 @@ Exit status: 0 every task completed, 1 a task or call failed, 2 usage error,
 }
 
 std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& error) {
-  CliOptions options;
-  options.user = FromEnvironment("MARLET_USER");
-  options.password = FromEnvironment("MARLET_PASSWORD");
-  const std::map<std::string, std::string CliOptions::*> valued = {
-      {"--server", &CliOptions::server},     {"--home", &CliOptions::home},
-      {"--user", &CliOptions::user},         {"--password", &CliOptions::password},
-      {"--to", &CliOptions::targetFolder},
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (const auto option = valued.find(argument); option != valued.end()) {
-      if (i + 1 >= argc) {
-        error = argument + " needs a value";
-        return std::nullopt;
-      }
-      options.*(option->second) = argv[++i];
-    } else if (argument.size() > 2 && argument.rfind("--", 0) == 0) {
-      error = "unknown option " + argument;
-      return std::nullopt;
-    } else if (options.command.empty()) {
-      options.command = argument;
-    } else {
-      options.arguments.push_back(argument);
+    CliOptions options;
+    options.user = FromEnvironment("MARLET_USER");
+    options.password = FromEnvironment("MARLET_PASSWORD");
+    const std::map<std::string, std::string CliOptions::*> valued = {
+        {"--server", &CliOptions::server},     {"--home", &CliOptions::home},       {"--user", &CliOptions::user},
+        {"--password", &CliOptions::password}, {"--to", &CliOptions::targetFolder},
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (const auto option = valued.find(argument); option != valued.end()) {
+            if (i + 1 >= argc) {
+                error = argument + " needs a value";
+                return std::nullopt;
+            }
+            options.*(option->second) = argv[++i];
+        } else if (argument.size() > 2 && argument.rfind("--", 0) == 0) {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        } else if (options.command.empty()) {
+            options.command = argument;
+        } else {
+            options.arguments.push_back(argument);
+        }
     }
-  }
-  if (options.help) return options;
-  const auto command = Commands().find(options.command);
-  if (command == Commands().end()) {
-    error = options.command.empty() ? "no command given" : "unknown command " + options.command;
-    return std::nullopt;
-  }
-  if (options.arguments.size() < command->second.least ||
-      options.arguments.size() > command->second.most) {
-    error = "wrong number of arguments for " + options.command;
-    return std::nullopt;
-  }
-  if (options.user.empty() || options.password.empty()) {
-    error = "--user and --password (or MARLET_USER and MARLET_PASSWORD) are needed";
-    return std::nullopt;
-  }
-  return options;
+    if (options.help) return options;
+    const auto command = Commands().find(options.command);
+    if (command == Commands().end()) {
+        error = options.command.empty() ? "no command given" : "unknown command " + options.command;
+        return std::nullopt;
+    }
+    if (options.arguments.size() < command->second.least || options.arguments.size() > command->second.most) {
+        error = "wrong number of arguments for " + options.command;
+        return std::nullopt;
+    }
+    if (options.user.empty() || options.password.empty()) {
+        error = "--user and --password (or MARLET_USER and MARLET_PASSWORD) are needed";
+        return std::nullopt;
+    }
+    return options;
 }

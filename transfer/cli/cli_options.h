@@ -13,14 +13,14 @@ inline constexpr int kExitInterrupted = 130;  // as shells report a Ctrl-C
 
 // What the command line asked for.
 struct CliOptions {
-  std::string command;
-  std::vector<std::string> arguments;  // the command's positional arguments
-  std::string server;                  // empty: the configured or default server
-  std::string home;                    // empty: the default application folder
-  std::string user;
-  std::string password;
-  std::string targetFolder = "1";  // upload --to
-  bool help = false;
+    std::string command;
+    std::vector<std::string> arguments;  // the command's positional arguments
+    std::string server;                  // empty: the configured or default server
+    std::string home;                    // empty: the default application folder
+    std::string user;
+    std::string password;
+    std::string targetFolder = "1";  // upload --to
+    bool help = false;
 };
 
 // Parses argv; user and password fall back to MARLET_USER and MARLET_PASSWORD. An error text

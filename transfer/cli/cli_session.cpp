@@ -10,45 +10,43 @@
 #include "platform/app_folder.h"
 
 void ConfigureClient(const CliOptions& options) {
-  if (!options.home.empty()) ::setenv("MARLET_HOME", options.home.c_str(), 1);
-  LocalPaths::InitAtStart();
-  // Upload pieces stay inside the application folder.
-  const std::filesystem::path pieces = platform::ApplicationFolder() / "tmp";
-  std::error_code ignored;
-  std::filesystem::create_directories(pieces, ignored);
-  MarletClient::Config.SetTempFolder(pieces.string());
-  MarletClient::Config.SetServerUrl(options.server.empty()
-                                        ? ResolveServerUrl(platform::ApplicationSettingsFile())
-                                        : options.server);
+    if (!options.home.empty()) ::setenv("MARLET_HOME", options.home.c_str(), 1);
+    LocalPaths::InitAtStart();
+    // Upload pieces stay inside the application folder.
+    const std::filesystem::path pieces = platform::ApplicationFolder() / "tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(pieces, ignored);
+    MarletClient::Config.SetTempFolder(pieces.string());
+    MarletClient::Config.SetServerUrl(options.server.empty() ? ResolveServerUrl(platform::ApplicationSettingsFile())
+                                                             : options.server);
 }
 
 int ResultCode(const Json::Value& result) {
-  return result.isObject() && result["code"].isInt() ? result["code"].asInt() : -1;
+    return result.isObject() && result["code"].isInt() ? result["code"].asInt() : -1;
 }
 
 std::string DescribeFailure(const Json::Value& result) {
-  std::string text = "service code " + std::to_string(ResultCode(result));
-  if (result.isObject() && result["error"].isString() && !result["error"].asString().empty()) {
-    text += ": " + result["error"].asString();
-  }
-  return text;
+    std::string text = "service code " + std::to_string(ResultCode(result));
+    if (result.isObject() && result["error"].isString() && !result["error"].asString().empty()) {
+        text += ": " + result["error"].asString();
+    }
+    return text;
 }
 
 bool SignIn(const CliOptions& options, std::string& error) {
-  LocalPaths::SetCurrentAccount(AnsiToWide(options.user));
-  const Json::Value reply = CallService([&](CallBackFunc done, void* into) {
-    MarletClient::UserLogin(options.user, options.password, done, into);
-  });
-  if (ResultCode(reply) != 0) {
-    error = "sign-in failed (" + DescribeFailure(reply) + ")";
-    return false;
-  }
-  LocalPaths::OnLoginSucceeded();
-  MarletClient::Config.SetDbFilePath(WideToAnsi(LocalPaths::GetUserFolder()));
-  return true;
+    LocalPaths::SetCurrentAccount(AnsiToWide(options.user));
+    const Json::Value reply = CallService(
+        [&](CallBackFunc done, void* into) { MarletClient::UserLogin(options.user, options.password, done, into); });
+    if (ResultCode(reply) != 0) {
+        error = "sign-in failed (" + DescribeFailure(reply) + ")";
+        return false;
+    }
+    LocalPaths::OnLoginSucceeded();
+    MarletClient::Config.SetDbFilePath(WideToAnsi(LocalPaths::GetUserFolder()));
+    return true;
 }
 
 void SignOut() {
-  CallService([](CallBackFunc done, void* into) { MarletClient::UserLogout(done, into); });
-  LocalPaths::OnLogoutSucceeded();
+    CallService([](CallBackFunc done, void* into) { MarletClient::UserLogout(done, into); });
+    LocalPaths::OnLogoutSucceeded();
 }

@@ -12,9 +12,9 @@ void ConfigureClient(const CliOptions& options);
 // The result of a callback-style service call made on this thread.
 template <typename Call>
 Json::Value CallService(Call call) {
-  Json::Value result;
-  call([](Json::Value& reply, void* into) { *static_cast<Json::Value*>(into) = reply; }, &result);
-  return result;
+    Json::Value result;
+    call([](Json::Value& reply, void* into) { *static_cast<Json::Value*>(into) = reply; }, &result);
+    return result;
 }
 
 // "code N: error text" for a failed result.

@@ -16,42 +16,42 @@
 namespace {
 
 int Run(int argc, char** argv) {
-  RegisterTaskManager();
-  std::string error;
-  const std::optional<CliOptions> options = ParseCliOptions(argc, argv, error);
-  if (!options) {
-    std::fprintf(stderr, "marlet-cli: %s\n%s", error.c_str(), CliUsage().c_str());
-    return kExitUsage;
-  }
-  if (options->help) {
-    std::fputs(CliUsage().c_str(), stdout);
-    return kExitCompleted;
-  }
-  ConfigureClient(*options);
-  if (options->command == "register") return RunRegister(*options);
-  if (!SignIn(*options, error)) {
-    std::fprintf(stderr, "marlet-cli: %s\n", error.c_str());
-    return kExitSignIn;
-  }
-  ProgressDisplay display(::isatty(STDERR_FILENO) == 1);
-  const int status = RunSignedInCommand(*options, display);
-  SignOut();
-  return status;
+    RegisterTaskManager();
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "marlet-cli: %s\n%s", error.c_str(), CliUsage().c_str());
+        return kExitUsage;
+    }
+    if (options->help) {
+        std::fputs(CliUsage().c_str(), stdout);
+        return kExitCompleted;
+    }
+    ConfigureClient(*options);
+    if (options->command == "register") return RunRegister(*options);
+    if (!SignIn(*options, error)) {
+        std::fprintf(stderr, "marlet-cli: %s\n", error.c_str());
+        return kExitSignIn;
+    }
+    ProgressDisplay display(::isatty(STDERR_FILENO) == 1);
+    const int status = RunSignedInCommand(*options, display);
+    SignOut();
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CatchInterrupts();
-  ShowResults();
-  const int status = Run(argc, argv);
-  const bool workersReturned = CTaskWorkerExecuter::WaitForWorkers(kWorkerExitWait);
-  StopResults();
-  if (!workersReturned) {
-    // A transfer still in flight uses the client's global objects: leave without destroying
-    // them. Every task's row was saved when it was paused.
-    std::fflush(nullptr);
-    std::_Exit(status);
-  }
-  return status;
+    CatchInterrupts();
+    ShowResults();
+    const int status = Run(argc, argv);
+    const bool workersReturned = CTaskWorkerExecuter::WaitForWorkers(kWorkerExitWait);
+    StopResults();
+    if (!workersReturned) {
+        // A transfer still in flight uses the client's global objects: leave without destroying
+        // them. Every task's row was saved when it was paused.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

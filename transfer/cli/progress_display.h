@@ -10,17 +10,17 @@
 // Shows how the tasks of one call go: on a terminal a live bar per task (percentage, speed,
 // time left), redrawn in place; elsewhere one line per change of a task's state.
 class ProgressDisplay {
- public:
-  explicit ProgressDisplay(bool terminal);
-  void Show(const std::vector<std::shared_ptr<CTask>>& tasks);
+public:
+    explicit ProgressDisplay(bool terminal);
+    void Show(const std::vector<std::shared_ptr<CTask>>& tasks);
 
- private:
-  void DrawBars(const std::vector<std::shared_ptr<CTask>>& tasks);
-  void PrintChanges(const std::vector<std::shared_ptr<CTask>>& tasks);
+private:
+    void DrawBars(const std::vector<std::shared_ptr<CTask>>& tasks);
+    void PrintChanges(const std::vector<std::shared_ptr<CTask>>& tasks);
 
-  bool terminal_;
-  int drawnLines_ = 0;
-  std::map<int, int> shownStates_;
+    bool terminal_;
+    int drawnLines_ = 0;
+    std::map<int, int> shownStates_;
 };
 
 // "waiting", "running", "completed", "failed", …

@@ -18,79 +18,79 @@ namespace {
 using platform_test::TempFolder;
 
 TEST(FileFilters, KeepTheirLabelsAndMatchEveryFileOnLinux) {
-  EXPECT_EQ(platform::QtNameFilter({"所有文件(*.*)", "*.*"}), "所有文件(*.*) (*)");
-  const auto photo = platform::SavePhotoFilters("jpg", ".jpg");
-  ASSERT_EQ(photo.size(), 2);
-  EXPECT_EQ(photo[0].label, "jpg文件(*.jpg)");
-  EXPECT_EQ(photo[0].pattern, "*.jpg");
-  EXPECT_EQ(photo[1].label, "所有文件(*.*)");
-  EXPECT_EQ(photo[1].pattern, "*.*");
+    EXPECT_EQ(platform::QtNameFilter({"所有文件(*.*)", "*.*"}), "所有文件(*.*) (*)");
+    const auto photo = platform::SavePhotoFilters("jpg", ".jpg");
+    ASSERT_EQ(photo.size(), 2);
+    EXPECT_EQ(photo[0].label, "jpg文件(*.jpg)");
+    EXPECT_EQ(photo[0].pattern, "*.jpg");
+    EXPECT_EQ(photo[1].label, "所有文件(*.*)");
+    EXPECT_EQ(photo[1].pattern, "*.*");
 }
 
 // Works the file dialog the code under test opens, once it is up.
 void WhenDialogOpens(std::function<void(QFileDialog*)> work) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, work] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      work(dialog);
-    }
-  });
-  poll->start(10);
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, work] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            work(dialog);
+        }
+    });
+    poll->start(10);
 }
 
 class FileDialogs : public ::testing::Test, private WithQtApplication {
- protected:
-  FileDialogs() {
-    previous_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(folder_.path().string()));
-    for (const char* name : {"a.txt", "noext"}) std::ofstream(folder_.path() / name) << "x";
-  }
-  ~FileDialogs() override { QDir::setCurrent(previous_); }
-  QString InFolder(const char* name) const { return QString::fromStdString((folder_.path() / name).string()); }
+protected:
+    FileDialogs() {
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(folder_.path().string()));
+        for (const char* name : {"a.txt", "noext"}) std::ofstream(folder_.path() / name) << "x";
+    }
+    ~FileDialogs() override { QDir::setCurrent(previous_); }
+    QString InFolder(const char* name) const { return QString::fromStdString((folder_.path() / name).string()); }
 
-  TempFolder folder_;
-  QString previous_;
+    TempFolder folder_;
+    QString previous_;
 };
 
 TEST_F(FileDialogs, UploadChooserTakesSeveralExistingFilesFromTheCurrentFolder) {
-  WhenDialogOpens([this](QFileDialog* dialog) {
-    EXPECT_EQ(dialog->windowTitle(), "上传文件到");
-    EXPECT_EQ(dialog->nameFilters(), QStringList{"所有文件(*.*) (*)"});
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_EQ(dialog->directory().absolutePath(), InFolder("").chopped(1));
-    dialog->selectFile("noext");
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  EXPECT_EQ(platform::ChooseFilesToUpload(nullptr), QStringList{InFolder("noext")});
+    WhenDialogOpens([this](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "上传文件到");
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"所有文件(*.*) (*)"});
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog->directory().absolutePath(), InFolder("").chopped(1));
+        dialog->selectFile("noext");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(platform::ChooseFilesToUpload(nullptr), QStringList{InFolder("noext")});
 }
 
 TEST_F(FileDialogs, PhotoSaveChooserProposesTheNameWithItsType) {
-  WhenDialogOpens([](QFileDialog* dialog) {
-    EXPECT_EQ(dialog->windowTitle(), "保存文件到");
-    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->nameFilters(), (QStringList{"jpg文件(*.jpg) (*.jpg)", "所有文件(*.*) (*)"}));
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  EXPECT_EQ(platform::ChoosePhotoSavePath(nullptr, "jpg", "海边.jpg"), InFolder("海边.jpg"));
+    WhenDialogOpens([](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "保存文件到");
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->nameFilters(), (QStringList{"jpg文件(*.jpg) (*.jpg)", "所有文件(*.*) (*)"}));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(platform::ChoosePhotoSavePath(nullptr, "jpg", "海边.jpg"), InFolder("海边.jpg"));
 }
 
 TEST_F(FileDialogs, FolderChooserEndsTheFolderWithASlash) {
-  std::filesystem::create_directory(folder_.path() / "下载");
-  WhenDialogOpens([this](QFileDialog* dialog) {
-    EXPECT_EQ(dialog->windowTitle(), "请选择文件夹");
-    dialog->selectFile(InFolder("下载"));
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  EXPECT_EQ(platform::ChooseDownloadFolder(nullptr), InFolder("下载") + "/");
+    std::filesystem::create_directory(folder_.path() / "下载");
+    WhenDialogOpens([this](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "请选择文件夹");
+        dialog->selectFile(InFolder("下载"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(platform::ChooseDownloadFolder(nullptr), InFolder("下载") + "/");
 }
 
 TEST_F(FileDialogs, CancelledChoosersGiveNothing) {
-  for (int i = 0; i < 3; ++i) WhenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
-  EXPECT_TRUE(platform::ChooseFilesToUpload(nullptr).isEmpty());
-  EXPECT_TRUE(platform::ChoosePhotoSavePath(nullptr, "png", "a.png").isEmpty());
-  EXPECT_TRUE(platform::ChooseDownloadFolder(nullptr).isEmpty());
+    for (int i = 0; i < 3; ++i) WhenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(platform::ChooseFilesToUpload(nullptr).isEmpty());
+    EXPECT_TRUE(platform::ChoosePhotoSavePath(nullptr, "png", "a.png").isEmpty());
+    EXPECT_TRUE(platform::ChooseDownloadFolder(nullptr).isEmpty());
 }
 
 }  // namespace

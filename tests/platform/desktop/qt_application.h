@@ -5,5 +5,5 @@ void EnsureQtApplication();
 
 // A base for fixtures whose members need the application already.
 struct WithQtApplication {
-  WithQtApplication() { EnsureQtApplication(); }
+    WithQtApplication() { EnsureQtApplication(); }
 };

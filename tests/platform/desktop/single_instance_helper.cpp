@@ -7,17 +7,17 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  platform::SingleInstance instance;
-  if (!instance.Claim()) {
-    std::puts("secondary");
-    return 0;
-  }
-  QObject::connect(&instance, &platform::SingleInstance::ShowRequested, [] {
-    std::puts("show");
+    QCoreApplication application(argc, argv);
+    platform::SingleInstance instance;
+    if (!instance.Claim()) {
+        std::puts("secondary");
+        return 0;
+    }
+    QObject::connect(&instance, &platform::SingleInstance::ShowRequested, [] {
+        std::puts("show");
+        std::fflush(stdout);
+    });
+    std::puts("primary");
     std::fflush(stdout);
-  });
-  std::puts("primary");
-  std::fflush(stdout);
-  return application.exec();
+    return application.exec();
 }

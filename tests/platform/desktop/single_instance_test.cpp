@@ -11,77 +11,77 @@ using platform_test::TempFolder;
 
 // One start of the helper program in a given application folder and runtime folder.
 class Start {
- public:
-  Start(const TempFolder& home, const TempFolder& runtime) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MARLET_HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
-    process_.setProcessEnvironment(environment);
-    process_.start(SINGLE_INSTANCE_HELPER, {});
-  }
-  ~Start() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished();
+public:
+    Start(const TempFolder& home, const TempFolder& runtime) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MARLET_HOME", QString::fromStdString(home.path().string()));
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+        process_.setProcessEnvironment(environment);
+        process_.start(SINGLE_INSTANCE_HELPER, {});
     }
-  }
-  // The next line the program prints (empty when it ends without one).
-  QString NextLine() {
-    while (!process_.canReadLine()) {
-      if (!process_.waitForReadyRead(30000)) return {};
+    ~Start() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
     }
-    return QString::fromUtf8(process_.readLine()).trimmed();
-  }
-  // Waits for the end; the exit code, or -1 after a crash.
-  int ExitCode() {
-    process_.waitForFinished(30000);
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-  void Kill() {
-    process_.kill();  // SIGKILL: no chance to clean up its lock or socket
-    process_.waitForFinished();
-  }
+    // The next line the program prints (empty when it ends without one).
+    QString NextLine() {
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(30000)) return {};
+        }
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    // Waits for the end; the exit code, or -1 after a crash.
+    int ExitCode() {
+        process_.waitForFinished(30000);
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    void Kill() {
+        process_.kill();  // SIGKILL: no chance to clean up its lock or socket
+        process_.waitForFinished();
+    }
 
- private:
-  QProcess process_;
+private:
+    QProcess process_;
 };
 
 // A later start beside `running`: it exits with 0 after asking `running` to show itself.
 void ExpectLaterStartShowsTheRunningOne(Start& running, const TempFolder& home, const TempFolder& runtime) {
-  Start later(home, runtime);
-  EXPECT_EQ(later.NextLine(), "secondary");
-  EXPECT_EQ(later.ExitCode(), 0);
-  EXPECT_EQ(running.NextLine(), "show");
+    Start later(home, runtime);
+    EXPECT_EQ(later.NextLine(), "secondary");
+    EXPECT_EQ(later.ExitCode(), 0);
+    EXPECT_EQ(running.NextLine(), "show");
 }
 
 TEST(SingleInstance, SecondStartAsksTheFirstToShowAndExitsWithZero) {
-  TempFolder home, runtime;
-  Start first(home, runtime);
-  ASSERT_EQ(first.NextLine(), "primary");
-  ExpectLaterStartShowsTheRunningOne(first, home, runtime);
-  ExpectLaterStartShowsTheRunningOne(first, home, runtime);
+    TempFolder home, runtime;
+    Start first(home, runtime);
+    ASSERT_EQ(first.NextLine(), "primary");
+    ExpectLaterStartShowsTheRunningOne(first, home, runtime);
+    ExpectLaterStartShowsTheRunningOne(first, home, runtime);
 }
 
 TEST(SingleInstance, StartAfterAKilledInstanceTakesOver) {
-  TempFolder home, runtime;
-  {
-    Start crashed(home, runtime);
-    ASSERT_EQ(crashed.NextLine(), "primary");
-    crashed.Kill();
-  }
-  ASSERT_FALSE(std::filesystem::is_empty(runtime.path())) << "the killed instance left its files";
+    TempFolder home, runtime;
+    {
+        Start crashed(home, runtime);
+        ASSERT_EQ(crashed.NextLine(), "primary");
+        crashed.Kill();
+    }
+    ASSERT_FALSE(std::filesystem::is_empty(runtime.path())) << "the killed instance left its files";
 
-  Start next(home, runtime);
-  ASSERT_EQ(next.NextLine(), "primary");
-  ExpectLaterStartShowsTheRunningOne(next, home, runtime);
+    Start next(home, runtime);
+    ASSERT_EQ(next.NextLine(), "primary");
+    ExpectLaterStartShowsTheRunningOne(next, home, runtime);
 }
 
 TEST(SingleInstance, InstancesOfDifferentApplicationFoldersRunSideBySide) {
-  TempFolder homeA, homeB, runtime;
-  Start a(homeA, runtime);
-  Start b(homeB, runtime);
-  EXPECT_EQ(a.NextLine(), "primary");
-  EXPECT_EQ(b.NextLine(), "primary");
+    TempFolder homeA, homeB, runtime;
+    Start a(homeA, runtime);
+    Start b(homeB, runtime);
+    EXPECT_EQ(a.NextLine(), "primary");
+    EXPECT_EQ(b.NextLine(), "primary");
 }
 
 }  // namespace
