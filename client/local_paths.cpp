@@ -52,9 +52,9 @@ std::wstring Read(Field field) {
 }
 
 template <typename Field>
-void Write(Field field, std::wstring value) {
+void Write(Field field, const std::wstring& value) {
     std::lock_guard lock(valuesMutex);
-    Values().*field = std::move(value);
+    Values().*field = value;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "client/marlet_client.h"
 
-#include <cstdlib>
+#include <cctype>
+#include <charconv>
 #include <iostream>
+#include <string_view>
 
+// NOLINTNEXTLINE(cert-err58-cpp): the client's globals are built before main; failing there cannot be handled anywhere
 MarletConfig MarletClient::Config;
+// NOLINTNEXTLINE(cert-err58-cpp): the client's globals are built before main; failing there cannot be handled anywhere
 CJsonHttpClient MarletClient::client;
 SessionHolder MarletClient::oCurrentUserSession;
 std::atomic<ITaskManagerPort*> MarletClient::taskManager{nullptr};
 std::atomic<CAsynRequestManager*> MarletClient::cAsynRequestManager{nullptr};
+// NOLINTNEXTLINE(cert-err58-cpp): the client's globals are built before main; failing there cannot be handled anywhere
 std::ofstream MarletClient::fileLog;
 
 Json::Value FailureResult(int code, const std::string& error) {
@@ -39,7 +44,17 @@ int MarletClient::GetResponseCode(Json::Value reply) {
     if (!reply.isObject() || !reply.isMember("code")) return -1;
     const Json::Value& code = reply["code"];
     if (code.isInt()) return code.asInt();
-    if (code.isString()) return std::atoi(code.asCString());
+    if (code.isString()) {
+        // The number at the start of the text, as C's decimal conversion reads it (0 when there is
+        // none); one beyond int is no code at all rather than undefined behaviour.
+        std::string_view text = code.asCString();
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+        if (text.starts_with('+')) text.remove_prefix(1);
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range) return -1;
+        return error == std::errc() ? value : 0;
+    }
     return -1;
 }
 

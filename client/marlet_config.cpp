@@ -38,7 +38,7 @@ std::string MarletConfig::GetDbFilePath() const {
     return dbFilePath_;
 }
 
-void MarletConfig::SetDbFilePath(std::string path) {
+void MarletConfig::SetDbFilePath(const std::string& path) {
     {
         std::lock_guard lock(mutex_);
         dbFilePath_ = path;

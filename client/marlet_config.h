@@ -19,7 +19,7 @@ public:
     void SetTempFolder(std::string folder);
     std::string GetDbFilePath() const;
     // Stores the folder of the per-user task database and brings the task manager up once.
-    void SetDbFilePath(std::string path);
+    void SetDbFilePath(const std::string& path);
     std::string GetServerUrl() const;
     void SetServerUrl(std::string url);
     std::string GetLogFile() const;

@@ -91,7 +91,7 @@ std::string MD5::HexDigest() {
 
 void MD5::Transform(const std::uint8_t block[64]) {
     std::uint32_t words[16];
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         words[i] = block[i * 4] | (block[i * 4 + 1] << 8) | (block[i * 4 + 2] << 16) |
                    (static_cast<std::uint32_t>(block[i * 4 + 3]) << 24);
     }

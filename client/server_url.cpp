@@ -5,6 +5,8 @@
 #include "platform/profile.h"
 
 std::string ResolveServerUrl(const std::filesystem::path& settingsFile) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
+    // nothing
     if (const char* fromEnvironment = std::getenv("MARLET_SERVER_URL"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }

@@ -20,6 +20,7 @@ public:
     }
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open reports failure
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     // Converts all of in; on an unconvertible input unit returns false with the position left
     // at that unit. Output grows as needed.

@@ -7,6 +7,8 @@ namespace platform {
 namespace {
 
 std::filesystem::path FromEnvironment(const char* name) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
+    // nothing
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return {};
     return value;

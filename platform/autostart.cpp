@@ -9,8 +9,12 @@ namespace platform {
 namespace {
 
 std::filesystem::path ConfigHome() {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
+    // nothing
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && std::filesystem::path(config).is_absolute()) return config;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
+    // nothing
     const char* home = std::getenv("HOME");
     return std::filesystem::path(home != nullptr ? home : "") / ".config";
 }

@@ -77,7 +77,7 @@ CGetRemoteFileExecutor::CGetRemoteFileExecutor(const std::shared_ptr<CTask>& tas
 //
 // The loop alternates a batch of range requests with a size check until the partial file is
 // complete, the service refuses the check, a batch moves nothing, or the run ends.
-void CGetRemoteFileExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
+void CGetRemoteFileExecutor::Work(const std::shared_ptr<CTask>& task, CTask::RunToken run) {
     if (!task->IsRunActive(run)) return task->EndRun(run);
     const std::string localPath = task->GetFileLocalPath();
     if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);

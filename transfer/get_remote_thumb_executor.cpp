@@ -11,7 +11,7 @@
 CGetRemoteThumbExecutor::CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& task)
     : CTaskWorkerExecuter(task, &CGetRemoteThumbExecutor::Work) {}
 
-void CGetRemoteThumbExecutor::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
+void CGetRemoteThumbExecutor::Work(const std::shared_ptr<CTask>& task, CTask::RunToken run) {
     if (!task->IsRunActive(run)) return task->EndRun(run);
     const std::string localPath = task->GetFileLocalPath();
     if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);

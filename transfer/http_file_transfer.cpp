@@ -1,6 +1,7 @@
 #include "transfer/http_file_transfer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +86,26 @@ struct RunWatch {
 };
 
 // The body of one ranged reply, kept until its status says whether it belongs in the file.
+// "bytes <from>-<to>/<total>" → (from, to); nothing for anything else, numbers beyond 2^63 included.
+std::optional<std::pair<std::int64_t, std::int64_t>> ContentRangeOf(std::string_view text) {
+    const auto number = [&text](std::int64_t& value) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || value < 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+        return true;
+    };
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    constexpr std::string_view kUnit = "bytes ";
+    if (!text.starts_with(kUnit)) return std::nullopt;
+    text.remove_prefix(kUnit.size());
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    if (!number(from) || !text.starts_with('-')) return std::nullopt;
+    text.remove_prefix(1);
+    if (!number(to)) return std::nullopt;
+    return std::make_pair(from, to);
+}
+
 struct RangeReply {
     std::string body;
     std::size_t limit = 0;
@@ -115,10 +136,8 @@ struct RangeReply {
         if (static_cast<std::int64_t>(body.size()) != wanted) return false;
         if (status == 200) return first == 0 && wanted == total;
         if (status != 206) return false;
-        long long from = -1;
-        long long to = -1;
-        return std::sscanf(contentRange.c_str(), " bytes %lld-%lld", &from, &to) == 2 && from == first &&
-               to == first + wanted - 1;
+        const auto range = ContentRangeOf(contentRange);
+        return range && range->first == first && range->second == first + wanted - 1;
     }
 };
 
@@ -242,7 +261,7 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
         task.ChangePercentage(static_cast<int>(have * 100 / total));
         if (SecondsNow() - lastReport >= 2) {
             const std::int64_t elapsedMs = std::max<std::int64_t>(1, MillisecondsNow() - reportStartMs);
-            task.SetTrransfSpeed(static_cast<float>(reportedBytes * 1000 / (elapsedMs * 1024)));
+            task.SetTrransfSpeed(static_cast<float>(static_cast<double>(reportedBytes) * 1000 / (elapsedMs * 1024.0)));
             lastReport = SecondsNow();
             reportStartMs = MillisecondsNow();
             reportedBytes = 0;

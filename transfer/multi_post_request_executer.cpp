@@ -36,7 +36,7 @@ CMultiPostRequestExecuter::CMultiPostRequestExecuter(const std::shared_ptr<CTask
 // Cycles of verify, state and one piece post until the service answers with the new file's id.
 // The service's offset alone decides where the next piece starts. A refused or failed step ends
 // the run for a later retry.
-void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToken run) {
+void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::RunToken run) {
     const std::string localPath = task->GetFileLocalPath();
     const std::string folderId = task->GetFolderId();
     const std::string wireName = ToWireText(task->GetFileName());
@@ -91,7 +91,7 @@ void CMultiPostRequestExecuter::Work(std::shared_ptr<CTask> task, CTask::RunToke
         const std::int64_t elapsedMs = MillisecondsNow() - cycleStart;
         if (elapsedMs > 0) {
             const std::int64_t pieceBytes = std::min(kPieceSize, fileSize - skip);
-            task->SetTrransfSpeed(static_cast<float>(pieceBytes * 1000 / (elapsedMs * 1024)));
+            task->SetTrransfSpeed(static_cast<float>(static_cast<double>(pieceBytes) * 1000 / (elapsedMs * 1024.0)));
         }
         task->ChangePercentage(static_cast<int>(skip * 100 / fileSize));
         if (newName || MillisecondsNow() - savedAt >= kSaveIntervalMs) {

@@ -10,5 +10,5 @@ public:
     explicit CMultiPostRequestExecuter(const std::shared_ptr<CTask>& task);
 
     // The worker body of one run.
-    static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
+    static void Work(const std::shared_ptr<CTask>& task, CTask::RunToken run);
 };

@@ -204,7 +204,7 @@ void CTask::AddTransferedSize(std::int64_t bytes) {
         if (IsPercentage(percentage)) percentage_ = static_cast<int>(percentage);
     }
     const std::int64_t duration = GetDuration();
-    if (duration > 0) speed_ = static_cast<float>(transferred / (duration * 1024));
+    if (duration > 0) speed_ = static_cast<float>(static_cast<double>(transferred) / (duration * 1024.0));
     UpdateView();
 }
 

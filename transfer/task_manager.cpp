@@ -148,7 +148,7 @@ bool CTaskManager::PauseAllForExit(std::chrono::milliseconds timeout) {
         monitor_.Stop();
     }
     const TaskList running =
-        _Select([](const CTask& task) { return task.IsStarted() || task.GetTaskState() == CTask::kStateRunning; });
+        SelectListed([](const CTask& task) { return task.IsStarted() || task.GetTaskState() == CTask::kStateRunning; });
     for (const TaskPtr& task : running) Stop(task->GetTaskId());
     const bool returned = CTaskWorkerExecuter::WaitForWorkers(timeout);
     _UnInit();
@@ -176,7 +176,7 @@ void CTaskManager::CreateTaskView() {
 }
 
 template <typename Filter>
-CTaskManager::TaskList CTaskManager::_Select(Filter filter) {
+CTaskManager::TaskList CTaskManager::SelectListed(Filter filter) {
     std::lock_guard lock(listMutex_);
     TaskList selected;
     for (const auto& [id, task] : task_list) {
@@ -186,7 +186,7 @@ CTaskManager::TaskList CTaskManager::_Select(Filter filter) {
 }
 
 template <typename Filter>
-int CTaskManager::_Count(Filter filter) {
+int CTaskManager::CountListed(Filter filter) {
     std::lock_guard lock(listMutex_);
     return static_cast<int>(
         std::count_if(task_list.begin(), task_list.end(), [&](const auto& entry) { return filter(*entry.second); }));
@@ -205,20 +205,20 @@ bool IsThumbDownload(const CTask& task) { return !task.IsUpload() && task.GetTas
 }  // namespace
 
 CTaskManager::TaskList CTaskManager::GetRunningTasks() {
-    return _Select([](const CTask& task) { return task.IsRunning(); });
+    return SelectListed([](const CTask& task) { return task.IsRunning(); });
 }
 
 CTaskManager::TaskList CTaskManager::GetUploadingTasks() {
-    return _Select([](const CTask& task) { return task.IsUpload() && IsUnfinished(task); });
+    return SelectListed([](const CTask& task) { return task.IsUpload() && IsUnfinished(task); });
 }
 
 CTaskManager::TaskList CTaskManager::GetDownloadingTasks() {
-    return _Select([](const CTask& task) { return IsFileDownload(task) && IsUnfinished(task); });
+    return SelectListed([](const CTask& task) { return IsFileDownload(task) && IsUnfinished(task); });
 }
 
 std::vector<int> CTaskManager::GetNotRuningTaskIdList() {
     std::vector<int> ids;
-    for (const TaskPtr& task : _Select([](const CTask& task) { return !task.IsRunning(); })) {
+    for (const TaskPtr& task : SelectListed([](const CTask& task) { return !task.IsRunning(); })) {
         ids.push_back(task->GetTaskId());
     }
     return ids;
@@ -238,33 +238,33 @@ CTaskManager::TaskPtr CTaskManager::GetTask(int taskId) {
 }
 
 int CTaskManager::GetCurrentRunningTaskThreads() {
-    return _Count([](const CTask& task) { return task.IsStarted(); });
+    return CountListed([](const CTask& task) { return task.IsStarted(); });
 }
 
 int CTaskManager::GetCurrentUploadThreads() {
-    return _Count([](const CTask& task) { return task.IsUpload() && task.IsRunning(); });
+    return CountListed([](const CTask& task) { return task.IsUpload() && task.IsRunning(); });
 }
 
 int CTaskManager::GetCurrentDownloadThreads() {
-    return _Count([](const CTask& task) { return IsFileDownload(task) && task.IsRunning(); });
+    return CountListed([](const CTask& task) { return IsFileDownload(task) && task.IsRunning(); });
 }
 
 int CTaskManager::GetCurrentIMDownloadThreads() {
-    return _Count([](const CTask& task) { return IsThumbDownload(task) && task.IsStarted(); });
+    return CountListed([](const CTask& task) { return IsThumbDownload(task) && task.IsStarted(); });
 }
 
-std::shared_ptr<CTaskStore> CTaskManager::_Store() {
+std::shared_ptr<CTaskStore> CTaskManager::CurrentStore() {
     std::lock_guard lock(storeMutex_);
     return store_;
 }
 
-CTaskManager::TaskPtr CTaskManager::_MakeTask(const TaskRow& row) {
+CTaskManager::TaskPtr CTaskManager::MakeTask(const TaskRow& row) {
     return std::make_shared<CTask>(row.taskId, row.taskName, row.percentage, row.fileId, row.fileName, row.folderId,
                                    row.localPath, row.upload, row.state, row.priority, row.preSName, row.background,
                                    CTask::kTypeFile);
 }
 
-CTaskManager::TaskPtr CTaskManager::_RestartFinished(const CTask& finished, const std::string& fileId) {
+CTaskManager::TaskPtr CTaskManager::RestartFinished(const CTask& finished, const std::string& fileId) {
     return std::make_shared<CTask>(finished.GetTaskId(), finished.GetTaskName(), 0, fileId, finished.GetFileName(),
                                    finished.GetFolderId(), finished.GetFileLocalPath(), finished.IsUpload(),
                                    CTask::kStateStopped, CTask::kPriorityNormal, "", finished.IsBackGround() ? 1 : 0,
@@ -273,7 +273,7 @@ CTaskManager::TaskPtr CTaskManager::_RestartFinished(const CTask& finished, cons
 
 void CTaskManager::_AddToTaskList(const std::vector<TaskRow>& rows) {
     for (const TaskRow& row : rows) {
-        TaskPtr task = _MakeTask(row);
+        TaskPtr task = MakeTask(row);
         if (task->GetTaskState() == CTask::kStateRunning && task->GetTaskPercentage() < 100) {
             task->SetPriority(CTask::kPriorityUserStarted);
         }
@@ -289,9 +289,9 @@ void CTaskManager::_InsertToTaskList(const TaskPtr& task) {
 
 CTaskManager::TaskList CTaskManager::GetCompletedTasks() {
     TaskList tasks;
-    const std::shared_ptr<CTaskStore> store = _Store();
+    const std::shared_ptr<CTaskStore> store = CurrentStore();
     if (!store) return tasks;
-    for (const TaskRow& row : store->LoadCompleted()) tasks.push_back(_MakeTask(row));
+    for (const TaskRow& row : store->LoadCompleted()) tasks.push_back(MakeTask(row));
     return tasks;
 }
 
@@ -299,17 +299,17 @@ CTaskManager::TaskPtr CTaskManager::CreateNewTask(const std::string& taskName, i
                                                   const std::string& fileId, const std::string& fileName,
                                                   const std::string& folderId, const std::string& localPath,
                                                   bool upload, bool background) {
-    const std::shared_ptr<CTaskStore> store = _Store();
+    const std::shared_ptr<CTaskStore> store = CurrentStore();
     if (!store) return nullptr;
     const std::optional<TaskRow> row =
         store->CreateTaskRow({taskName, fileId, fileName, folderId, localPath, upload, background});
     if (!row) return nullptr;
-    TaskPtr task = _MakeTask(*row);
+    TaskPtr task = MakeTask(*row);
     task->SetMaxSpeed(upload ? MaxUploadSpeed() : MaxDownloadSpeed());
     if (IsFinished(*task)) {
         // The same file again after an earlier transfer of it ended: a new transfer, not the
         // old one's end state (which would report success and never move a byte).
-        task = _RestartFinished(*task, upload ? "-1" : fileId);
+        task = RestartFinished(*task, upload ? "-1" : fileId);
         store->UpdateTask(*task);
     }
     TaskPtr listed;
@@ -420,7 +420,7 @@ void CTaskManager::Start(int taskId) {
         task->SetPriority(CTask::kPriorityUserStarted);
         task->ClearRetryPause();
     }
-    if (const std::shared_ptr<CTaskStore> store = _Store()) store->UpdateTask(*task);
+    if (const std::shared_ptr<CTaskStore> store = CurrentStore()) store->UpdateTask(*task);
 }
 
 void CTaskManager::Stop(int taskId) {
@@ -431,11 +431,11 @@ void CTaskManager::Stop(int taskId) {
     task->SetPriority(CTask::kPriorityPaused);
     task->ChangeState(CTask::kStateStopped);
     if (task->GetTaskType() != CTask::kTypeFile) return;
-    if (const std::shared_ptr<CTaskStore> store = _Store()) store->UpdateTask(*task);
+    if (const std::shared_ptr<CTaskStore> store = CurrentStore()) store->UpdateTask(*task);
 }
 
 void CTaskManager::Delete(int taskId) {
-    if (const std::shared_ptr<CTaskStore> store = _Store()) store->DeleteTask(taskId);
+    if (const std::shared_ptr<CTaskStore> store = CurrentStore()) store->DeleteTask(taskId);
     const TaskPtr task = GetTask(taskId);
     if (!task) return;
     std::lock_guard lock(task->GetLock());
@@ -461,5 +461,5 @@ void CTaskManager::Save(CTask* task) {
                          std::any_of(backgroundTasks_.begin(), backgroundTasks_.end(),
                                      [&](const TaskPtr& background) { return background.get() == task; });
     if (!managed) return;
-    if (const std::shared_ptr<CTaskStore> store = _Store()) store->UpdateTask(*task);
+    if (const std::shared_ptr<CTaskStore> store = CurrentStore()) store->UpdateTask(*task);
 }

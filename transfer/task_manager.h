@@ -104,17 +104,17 @@ public:
 private:
     CTaskManager();
 
-    std::shared_ptr<CTaskStore> _Store();
-    TaskPtr _MakeTask(const TaskRow& row);
+    std::shared_ptr<CTaskStore> CurrentStore();
+    TaskPtr MakeTask(const TaskRow& row);
     // A new task for the row of a finished one: waiting, 0 %, without server-side name.
-    TaskPtr _RestartFinished(const CTask& finished, const std::string& fileId);
+    TaskPtr RestartFinished(const CTask& finished, const std::string& fileId);
     void _AddToTaskList(const std::vector<TaskRow>& rows);
     void _InsertToTaskList(const TaskPtr& task);
     // Under the list mutex: listed tasks matching the filter.
     template <typename Filter>
-    TaskList _Select(Filter filter);
+    TaskList SelectListed(Filter filter);
     template <typename Filter>
-    int _Count(Filter filter);
+    int CountListed(Filter filter);
 
     std::mutex lifecycleMutex_;  // _Init, _UnInit and the monitor's start and stop
     std::atomic<bool> inited_{false};

@@ -21,7 +21,7 @@
 // task hears WorkerReturned, and only then can its next run start.
 class CTaskWorkerExecuter : public ITaskExecuter {
 public:
-    using WorkerBody = void (*)(std::shared_ptr<CTask> task, CTask::RunToken run);
+    using WorkerBody = void (*)(const std::shared_ptr<CTask>& task, CTask::RunToken run);
 
     CTaskWorkerExecuter(const std::shared_ptr<CTask>& task, WorkerBody body);
 

@@ -307,8 +307,14 @@ TEST(LoginRefused, CreatesNoSession) {
 
 TEST(Dispatch, ResponseCodesAndUrls) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {R"({"code":3})", 3}, {R"({"code":"12"})", 12}, {R"({"code":"abc"})", 0},
-        {R"({"x":1})", -1},   {R"({"code":true})", -1}, {"[]", -1},
+        {R"({"code":3})", 3},
+        {R"({"code":"12"})", 12},
+        {R"({"code":"abc"})", 0},
+        {R"({"code":" -7x"})", -7},
+        {R"({"code":"99999999999999999999"})", -1},
+        {R"({"x":1})", -1},
+        {R"({"code":true})", -1},
+        {"[]", -1},
     };
     for (const auto& [text, expected] : cases) {
         Json::Value reply;

@@ -129,7 +129,9 @@ TEST_F(TaskMonitorTest, PauseAndDeleteRacingTheMonitorLeaveTheUsersChoice) {
         runs_.Finish(id, CTask::kStateCompleted);  // a run launched before the choice ends now
         EXPECT_EQ(task->GetTaskState(), remove ? CTask::kStateDeleted : CTask::kStateStopped);
         EXPECT_FALSE(task->IsRunning());
-        if (!remove) EXPECT_EQ(task->GetPriority(), CTask::kPriorityPaused);
+        if (!remove) {
+            EXPECT_EQ(task->GetPriority(), CTask::kPriorityPaused);
+        }
         manager_->DeleteFromTaskList(id);
     }
 }

@@ -80,8 +80,10 @@ TEST(Task, UploadSizeIsTheLocalFileSizeBeyondFourGigabytes) {
 TEST(Task, HashingHoldsNoLockOfTheTask) {
     TempFolder folder;
     const std::string pipe = folder.File("pipe");
+    std::ofstream(pipe) << "x";
+    const auto task = MakeUpload(1, pipe);  // measured as a regular file, hashed as a pipe
+    std::filesystem::remove(pipe);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const auto task = MakeUpload(1, pipe);
     std::string md5;
     std::thread hashing([&] { md5 = task->GetFileMD5(); });
     std::ofstream writer(pipe, std::ios::binary);  // opens once the hashing has opened the pipe
@@ -140,7 +142,7 @@ TEST(TaskWorker, AThrowingBodyEndsItsRunForARetry) {
     for (const TaskExecuterKind kind : {TaskExecuterKind::FileDownload, TaskExecuterKind::Upload}) {
         SetTaskExecuterFactory(kind, [](const std::shared_ptr<CTask>& task) {
             return std::make_shared<CTaskWorkerExecuter>(
-                task, [](std::shared_ptr<CTask>, CTask::RunToken) { throw std::runtime_error("reply"); });
+                task, [](const std::shared_ptr<CTask>&, CTask::RunToken) { throw std::runtime_error("reply"); });
         });
     }
     for (const auto& task : {MakeDownload(1), MakeUpload(2, "/nonexistent")}) {

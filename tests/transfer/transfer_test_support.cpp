@@ -97,7 +97,7 @@ void FakeRuns::EndAll() {
     changed_.notify_all();
 }
 
-void FakeRuns::Work(std::shared_ptr<CTask> task, CTask::RunToken token) {
+void FakeRuns::Work(const std::shared_ptr<CTask>& task, CTask::RunToken token) {
     FakeRuns& runs = *currentRuns;
     auto run = std::make_shared<Run>();
     run->task = task;
@@ -113,7 +113,6 @@ void FakeRuns::Work(std::shared_ptr<CTask> task, CTask::RunToken token) {
     lock.unlock();
     if (task->IsRunActive(token)) task->ChangeState(run->finalState);
     task->EndRun(token);
-    task.reset();
     lock.lock();
     std::erase(runs.waiting_, run);
     run->task.reset();

@@ -37,7 +37,7 @@ public:
     void Finish(int taskId, int finalState);
 
 private:
-    static void Work(std::shared_ptr<CTask> task, CTask::RunToken run);
+    static void Work(const std::shared_ptr<CTask>& task, CTask::RunToken run);
     void EndAll();
 
     struct Run {

@@ -20,6 +20,7 @@ const std::map<std::string, Arity>& Commands() {
 }
 
 std::string FromEnvironment(const char* name) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): options are read on the main thread before any other thread starts
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }

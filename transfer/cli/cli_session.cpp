@@ -10,6 +10,7 @@
 #include "platform/app_folder.h"
 
 void ConfigureClient(const CliOptions& options) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set on the main thread before any other thread starts
     if (!options.home.empty()) ::setenv("MARLET_HOME", options.home.c_str(), 1);
     LocalPaths::InitAtStart();
     // Upload pieces stay inside the application folder.

@@ -26,7 +26,8 @@ std::string Bar(CTask& task) {
     const float speed = task.GetTrransfSpeed();  // KB/s
     const std::int64_t total = TotalBytes(task);
     const std::int64_t left = total * (100 - percentage) / 100;
-    const std::int64_t seconds = speed > 0 && total > 0 ? static_cast<std::int64_t>(left / 1024 / speed) : -1;
+    const std::int64_t seconds =
+        speed > 0 && total > 0 ? static_cast<std::int64_t>(static_cast<double>(left) / 1024 / speed) : -1;
     char text[512];
     std::snprintf(text, sizeof text, "[%s%s] %3d%% %8.0f KB/s ETA %s %s", std::string(filled, '#').c_str(),
                   std::string(kBarWidth - filled, '.').c_str(), percentage, speed, TimeLeft(seconds).c_str(),

@@ -24,6 +24,7 @@ struct QuietAtStart {
         if (savedStdout >= 0) SendStdoutNowhere();
     }
 };
+// NOLINTNEXTLINE(cert-err58-cpp): it must run before the client's globals print; it throws nothing
 __attribute__((init_priority(101))) QuietAtStart quietAtStart;
 
 }  // namespace
