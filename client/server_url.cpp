@@ -5,8 +5,7 @@
 #include "platform/profile.h"
 
 std::string ResolveServerUrl(const std::filesystem::path& settingsFile) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
-    // nothing
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment changes only at start-up, before any thread runs
     if (const char* fromEnvironment = std::getenv("MARLET_SERVER_URL"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }

@@ -31,7 +31,7 @@ std::set<const QWidget*>& LiveHosts() {
 
 class MessageEvent : public QEvent {
 public:
-    MessageEvent(UINT msg, WPARAM w, LPARAM l) : QEvent(CWindowHost::kMessageEvent), msg(msg), wParam(w), lParam(l) {}
+    MessageEvent(UINT m, WPARAM w, LPARAM l) : QEvent(CWindowHost::kMessageEvent), msg(m), wParam(w), lParam(l) {}
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;

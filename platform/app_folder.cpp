@@ -7,8 +7,7 @@ namespace platform {
 namespace {
 
 std::filesystem::path FromEnvironment(const char* name) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
-    // nothing
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment changes only at start-up, before any thread runs
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return {};
     return value;

@@ -9,12 +9,10 @@ namespace platform {
 namespace {
 
 std::filesystem::path ConfigHome() {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
-    // nothing
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment changes only at start-up, before any thread runs
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && std::filesystem::path(config).is_absolute()) return config;
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
-    // nothing
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment changes only at start-up, before any thread runs
     const char* home = std::getenv("HOME");
     return std::filesystem::path(home != nullptr ? home : "") / ".config";
 }

@@ -32,12 +32,10 @@ const SecretSchema* KeySchema() {
 
 // Without a configured session bus, GLib would try to launch one; there is no keyring then.
 bool SessionBusConfigured() {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
-    // nothing
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment changes only at start-up, before any thread runs
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address != nullptr && *address != '\0') return true;
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment, so reading it races with
-    // nothing
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment changes only at start-up, before any thread runs
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code error;
     return runtime != nullptr && *runtime != '\0' &&

@@ -17,7 +17,7 @@
 namespace marlet::server {
 
 namespace {
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 
 class OpenFile {
 public:

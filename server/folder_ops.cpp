@@ -85,6 +85,7 @@ std::vector<PlacedItem> searchBelow(Database& db, std::int64_t userId, const std
 std::optional<std::int64_t> parseDay(const std::string& text) {
     if (text.empty()) return 0;
     int year = 0, month = 0, day = 0, consumed = 0;
+    // NOLINTNEXTLINE(cert-err34-c): field widths bound every number and the whole text must be consumed
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &consumed) != 3 ||
         static_cast<size_t>(consumed) != text.size() || !isValidDate(year, month, day))
         return std::nullopt;

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
         bool served = server.run();
         // Wake the waiting thread when the server ended on its own.
         if (stopper.joinable()) {
+            // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): the thread waits for exactly this signal
             pthread_kill(stopper.native_handle(), SIGTERM);
             stopper.join();
         }

@@ -11,8 +11,10 @@ const char* const kUsage =
     "  --port 0 picks a free port. MARLET_SERVER_FAST_HASH=1 makes password hashing cheap (tests only).\n";
 
 std::filesystem::path defaultDataDir() {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): options are read on the main thread before any other thread starts
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return std::filesystem::path(xdg) / "marlet-server";
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): options are read on the main thread before any other thread starts
     const char* home = std::getenv("HOME");
     return std::filesystem::path(home ? home : ".") / ".local" / "share" / "marlet-server";
 }
@@ -20,6 +22,7 @@ std::filesystem::path defaultDataDir() {
 std::optional<ServerOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
     ServerOptions options;
     options.store.dataDir = defaultDataDir();
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): options are read on the main thread before any other thread starts
     const char* fast = std::getenv("MARLET_SERVER_FAST_HASH");
     options.store.fastPasswordHash = fast && std::string(fast) == "1";
     for (size_t i = 0; i < args.size(); ++i) {

@@ -17,8 +17,8 @@ namespace marlet::server {
 
 constexpr const char* kBasePath = "/nds/api";
 // Form bodies of JSON calls never come near this; uploads carry one piece of about 100 KB.
-constexpr size_t kMaxFormBytes = 256 * 1024;
-constexpr size_t kMaxRequestBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxFormBytes = size_t{256} * 1024;
+constexpr size_t kMaxRequestBytes = size_t{4} * 1024 * 1024;
 
 struct Call {
     const httplib::Request& request;

@@ -38,10 +38,11 @@ void answerErrors(httplib::Server& http) {
             sendJson(response, refusal(code, "HTTP status " + std::to_string(response.status)));
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http.set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
-        response.status = request.method == "GET" ? 500 : 200;
-        if (request.method != "GET") sendJson(response, refusal(kServerFailure, "internal error"));
-    });
+    http.set_exception_handler(
+        [](const httplib::Request& request, httplib::Response& response, const std::exception_ptr&) {
+            response.status = request.method == "GET" ? 500 : 200;
+            if (request.method != "GET") sendJson(response, refusal(kServerFailure, "internal error"));
+        });
 }
 
 void addRoutes(Router& router) {

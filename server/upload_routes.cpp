@@ -16,7 +16,7 @@ namespace marlet::server {
 
 namespace {
 // Pieces are about 100 KB; anything far larger is not a piece of ours.
-constexpr size_t kMaxPieceBytes = 1024 * 1024;
+constexpr size_t kMaxPieceBytes = size_t{1024} * 1024;
 
 constexpr int kBadFolder = 1;
 constexpr int kBadSize = 2;

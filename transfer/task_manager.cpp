@@ -317,9 +317,9 @@ CTaskManager::TaskPtr CTaskManager::CreateNewTask(const std::string& taskName, i
     {
         std::lock_guard lock(listMutex_);
         if (task->IsBackGround()) {
-            const auto ended = std::partition(
-                backgroundTasks_.begin(), backgroundTasks_.end(),
-                [](const TaskPtr& background) { return !IsFinished(*background) || background->HasLiveWorker(); });
+            const auto ended =
+                std::partition(backgroundTasks_.begin(), backgroundTasks_.end(),
+                               [](const TaskPtr& listed) { return !IsFinished(*listed) || listed->HasLiveWorker(); });
             std::move(ended, backgroundTasks_.end(), std::back_inserter(released));
             backgroundTasks_.erase(ended, backgroundTasks_.end());
             backgroundTasks_.push_back(task);
