@@ -319,7 +319,7 @@ CTaskManager::TaskPtr CTaskManager::CreateNewTask(const std::string& taskName, i
         if (task->IsBackGround()) {
             const auto ended =
                 std::partition(backgroundTasks_.begin(), backgroundTasks_.end(),
-                               [](const TaskPtr& listed) { return !IsFinished(*listed) || listed->HasLiveWorker(); });
+                               [](const TaskPtr& other) { return !IsFinished(*other) || other->HasLiveWorker(); });
             std::move(ended, backgroundTasks_.end(), std::back_inserter(released));
             backgroundTasks_.erase(ended, backgroundTasks_.end());
             backgroundTasks_.push_back(task);
