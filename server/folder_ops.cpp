@@ -32,8 +32,8 @@ std::vector<Item> liveDescendants(Database& db, std::int64_t ownerId, std::int64
 }
 }  // namespace
 
-Json::Value makeFolderIn(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
-                         bool sharedSpace) {
+Json::Value makeFolderIn(Database& db, std::int64_t maxItems, std::int64_t userId, std::int64_t parentId,
+                         const std::string& name, bool sharedSpace) {
     switch (checkName(name)) {
         case NameProblem::Empty:
         case NameProblem::SpecialChars:
@@ -47,6 +47,7 @@ Json::Value makeFolderIn(Database& db, std::int64_t userId, std::int64_t parentI
     if (!folder || (sharedSpace && folder->id != kTopId && folder->shareRoot == 0)) return refusal(5, "no such folder");
     Transaction tx(db);
     if (nameTaken(db, folder->ownerId, folder->id, name)) return refusal(2, "name taken");
+    if (countOwnedItems(db, folder->ownerId) >= maxItems) return refusal(6, "item limit reached");
     std::int64_t now = nowSeconds();
     Item item;
     item.ownerId = folder->ownerId;

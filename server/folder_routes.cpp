@@ -27,7 +27,8 @@ Json::Value openFolder(Call& call) {
 }
 
 Json::Value makeFolder(Call& call) {
-    return makeFolderIn(call.db(), call.userId, call.form.integer("f_pid"), call.form.text("f_name"), false);
+    return makeFolderIn(call.db(), call.ctx.settings().maxItemsPerUser, call.userId, call.form.integer("f_pid"),
+                        call.form.text("f_name"), false);
 }
 
 Json::Value rename(Call& call) {

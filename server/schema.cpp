@@ -42,6 +42,7 @@ CREATE TABLE IF NOT EXISTS items (
   uploaded INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS items_parent ON items(parent_id, owner_id);
 CREATE INDEX IF NOT EXISTS items_blob ON items(blob);
+CREATE INDEX IF NOT EXISTS items_owner ON items(owner_id, is_dir);
 CREATE TABLE IF NOT EXISTS shares (
   root_id INTEGER PRIMARY KEY REFERENCES items(id) ON DELETE CASCADE,
   owner_id INTEGER NOT NULL,
