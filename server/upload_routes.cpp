@@ -44,7 +44,7 @@ Json::Value verify(Call& call) {
     if (!folder) return refusal(kBadFolder, "no such folder");
     if (size < 1) return refusal(kBadSize, "size must be positive");
     if (checkName(name) != NameProblem::None) return refusal(kBadName, "unusable file name");
-    if (finishedUploadSince(db, call.userId, folder->id, name, size, nowSeconds() - limits.verifyDoneSeconds))
+    if (finishedUploadAfter(db, call.userId, folder->id, name, size, nowSeconds() - limits.verifyDoneSeconds))
         return refusal(kAlreadyComplete, "already uploaded");
     auto previous = announcedSize(db, call.userId, folder->id, name);
     if (!previous && countAnnouncements(db, call.userId) >= limits.maxOpenUploads)

@@ -104,12 +104,12 @@ std::int64_t announcedBytes(Database& db, std::int64_t ownerId) {
         .value_or(0);
 }
 
-bool finishedUploadSince(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
+bool finishedUploadAfter(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
                          std::int64_t size, std::int64_t since) {
     // The file may carry a numbered name when the folder held the name already.
     Statement st(db,
                  "SELECT 1 FROM uploads JOIN items ON items.id = uploads.fid WHERE uploads.user_id = ? AND "
-                 "uploads.parent_id = ? AND uploads.name = ? AND items.size = ? AND uploads.updated >= ? AND "
+                 "uploads.parent_id = ? AND uploads.name = ? AND items.size = ? AND uploads.updated > ? AND "
                  "items.trashed = 0 AND items.parent_id = uploads.parent_id");
     st.bind(1, userId).bind(2, parentId).bind(3, name).bind(4, size).bind(5, since);
     return st.step();

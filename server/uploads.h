@@ -42,9 +42,9 @@ std::int64_t countAnnouncements(Database& db, std::int64_t userId);
 // until the upload finishes or expires, so that many announcements never add up past it.
 std::int64_t announcedBytes(Database& db, std::int64_t ownerId);
 
-// True when the user's own upload of this name and size into the folder finished at `since` or
-// later and its file is still there: the client may have missed the answer of its last piece.
-bool finishedUploadSince(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
+// True when the user's own upload of this name and size into the folder finished after `since`
+// and its file is still there: the client may have missed the answer of its last piece.
+bool finishedUploadAfter(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
                          std::int64_t size, std::int64_t since);
 
 // Up to `limit` unfinished uploads untouched since before `cutoff`.
