@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/items.h"
+#include "server/listing.h"
 
 namespace marlet::server {
 
@@ -20,8 +21,9 @@ Json::Value makeFolderIn(Database& db, std::int64_t maxItems, std::int64_t userI
                          const std::string& name, bool sharedSpace);
 // Live items below the seed folders (kTopId: the top owner's root) whose names contain `query`
 // (ignoring ASCII case), in listing order. `includeSeeds` also offers the seed folders themselves.
-std::vector<PlacedItem> searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds,
-                                    std::int64_t topOwner, const std::string& query, bool includeSeeds = false);
+// Seeds the caller cannot see are passed over; everything below a visible seed is visible.
+FoundItems searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds, std::int64_t topOwner,
+                       const std::string& query, bool includeSeeds = false);
 // Start of a local day "YYYY-MM-DD" in seconds; 0 for an empty text; nothing when malformed.
 std::optional<std::int64_t> parseDay(const std::string& text);
 

@@ -43,7 +43,7 @@ std::optional<std::vector<std::int64_t>> ownTags(Call& call, const std::vector<s
 // The user's photos named by the list; nothing when any is not one.
 std::optional<std::vector<std::int64_t>> ownPhotos(Call& call, const std::vector<std::int64_t>& ids) {
     std::set<std::int64_t> photos;
-    for (const auto& photo : userPhotos(call.db(), call.userId)) photos.insert(photo.item.id);
+    for (const auto& photo : userPhotos(call.db(), call.userId).items) photos.insert(photo.id);
     for (std::int64_t id : ids) {
         if (!photos.count(id)) return std::nullopt;
     }
@@ -81,8 +81,8 @@ Json::Value tagFiles(Call& call) {
         return refusal(kUnknownTagOrPhoto, "no such tag");
     auto marked = tagId == kUntaggedId ? taggedItems(call.db(), call.userId) : itemsWithTag(call.db(), tagId);
     auto photos = userPhotos(call.db(), call.userId);
-    std::erase_if(photos,
-                  [&](const PlacedItem& p) { return marked.count(p.item.id) == (tagId == kUntaggedId ? 1u : 0u); });
+    std::erase_if(photos.items,
+                  [&](const Item& photo) { return marked.count(photo.id) == (tagId == kUntaggedId ? 1u : 0u); });
     return pageOf(call.db(), photos, page, "files");
 }
 

@@ -15,9 +15,16 @@ constexpr std::int64_t kQuota = 1000000;
 constexpr size_t kPiece = 102400;
 
 // Small limits, so that each is reached with a few calls.
-const std::vector<std::string> kLimitArgs = {
-    "--quota",     std::to_string(kQuota), "--max-open-uploads", "3", "--max-items",      "12",
-    "--max-copy-items", "6",               "--max-list-items",   "50"};
+const std::vector<std::string> kLimitArgs = {"--quota",
+                                             std::to_string(kQuota),
+                                             "--max-open-uploads",
+                                             "3",
+                                             "--max-items",
+                                             "12",
+                                             "--max-copy-items",
+                                             "6",
+                                             "--max-list-items",
+                                             "50"};
 
 class DataLimitsTest : public ServerTest {
 protected:
@@ -224,9 +231,9 @@ TEST_F(DataLimitsTest, VerifyReportsOnlyTheUsersOwnRecentUpload) {
     std::string memberAccount = uniqueAccount("vmem");
     member.signUpAndLogIn(memberAccount, kPassword);
     std::int64_t shared = owner->mkdir(1, "shared");
-    ASSERT_EQ(codeOf(owner->call("/share/create",
-                                 {{"f_id", std::to_string(shared)}, {"member_accounts[]", memberAccount}})),
-              0);
+    ASSERT_EQ(
+        codeOf(owner->call("/share/create", {{"f_id", std::to_string(shared)}, {"member_accounts[]", memberAccount}})),
+        0);
     owner->upload(shared, "report.txt", "12345");
     std::int64_t own = owner->upload(1, "mine.txt", "abcde");
     std::int64_t elsewhere = owner->mkdir(1, "elsewhere");
