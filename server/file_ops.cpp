@@ -230,32 +230,50 @@ void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries
     }
 }
 
-std::vector<Item> binEntries(Database& db, std::int64_t userId, Space space) {
+namespace {
+// The shared folders whose bins the user sees, as a JSON array for json_each().
+std::string visibleShareBins(Database& db, std::int64_t userId) {
+    std::string roots = "[";
+    for (std::int64_t root : visibleShareRoots(db, userId)) {
+        if (!findVisible(db, userId, root)) continue;
+        roots += (roots.size() > 1 ? "," : "") + std::to_string(root);
+    }
+    return roots + "]";
+}
+}  // namespace
+
+std::vector<Item> binEntries(Database& db, std::int64_t userId, Space space, std::int64_t limit) {
     std::vector<Item> out;
     if (space == Space::Own) {
         Statement st(db, "SELECT " MARLET_ITEM_COLUMNS
-                         " FROM items WHERE owner_id = ? AND trashed = 1 ORDER BY trashed_at DESC, id DESC");
-        st.bind(1, userId);
+                         " FROM items WHERE owner_id = ? AND trashed = 1 ORDER BY trashed_at DESC, id DESC LIMIT ?");
+        st.bind(1, userId).bind(2, limit);
         while (st.step()) out.push_back(readItem(st));
         return out;
     }
-    Statement st(db, "SELECT " MARLET_ITEM_COLUMNS " FROM items WHERE trashed = 2 ORDER BY trashed_at DESC, id DESC");
-    while (st.step()) {
-        Item item = readItem(st);
-        if (canSeeShare(db, userId, item.trashShare) && findVisible(db, userId, item.trashShare))
-            out.push_back(std::move(item));
-    }
+    Statement st(db, "SELECT " MARLET_ITEM_COLUMNS
+                     " FROM items WHERE trashed = 2 AND trash_share IN (SELECT value FROM json_each(?)) "
+                     "ORDER BY trashed_at DESC, id DESC LIMIT ?");
+    st.bind(1, visibleShareBins(db, userId)).bind(2, limit);
+    while (st.step()) out.push_back(readItem(st));
     return out;
 }
 
 std::optional<std::vector<Item>> pickBinEntries(Database& db, std::int64_t userId, Space space,
                                                 const std::vector<std::int64_t>& ids) {
-    auto all = binEntries(db, userId, space);
+    std::string shareBins = space == Space::Shared ? visibleShareBins(db, userId) : "";
     std::vector<Item> picked;
     for (std::int64_t id : std::set<std::int64_t>(ids.begin(), ids.end())) {
-        auto it = std::find_if(all.begin(), all.end(), [id](const Item& item) { return item.id == id; });
-        if (it == all.end()) return std::nullopt;
-        picked.push_back(*it);
+        auto item = loadItem(db, id);
+        bool inBin = item && (space == Space::Own ? item->trashed == TrashState::OwnBin && item->ownerId == userId
+                                                  : item->trashed == TrashState::ShareBin);
+        if (inBin && space == Space::Shared) {
+            Statement st(db, "SELECT 1 FROM json_each(?) WHERE value = ?");
+            st.bind(1, shareBins).bind(2, item->trashShare);
+            inBin = st.step();
+        }
+        if (!inBin) return std::nullopt;
+        picked.push_back(std::move(*item));
     }
     return picked;
 }

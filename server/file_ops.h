@@ -27,8 +27,9 @@ Json::Value restoreItems(Database& db, std::int64_t userId, const std::vector<It
 // Deletes bin entries with everything below them, then their contents no other item uses.
 void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries);
 
-// Entries of the user's own bin, or of the share bins the user can see; newest first.
-std::vector<Item> binEntries(Database& db, std::int64_t userId, Space space);
+// Entries of the user's own bin, or of the share bins the user can see; newest first, at most
+// `limit` of them (-1: all).
+std::vector<Item> binEntries(Database& db, std::int64_t userId, Space space, std::int64_t limit = -1);
 // The entries among `ids`; nothing when any id is not an entry of that bin.
 std::optional<std::vector<Item>> pickBinEntries(Database& db, std::int64_t userId, Space space,
                                                 const std::vector<std::int64_t>& ids);
