@@ -203,30 +203,60 @@ Json::Value restoreItems(Database& db, std::int64_t userId, const std::vector<It
     return success();
 }
 
-void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries) {
-    std::set<std::string> blobNames;
-    {
-        Transaction tx(db);
-        for (const auto& entry : entries) {
-            // Paths of the folders going away, for the bins of shares among them.
-            std::map<std::int64_t, std::string> paths;
-            for (const auto& item : subtree(db, entry.id)) {
-                std::string parentPath = item.id == entry.id ? entry.trashPath : paths[item.parentId];
-                paths[item.id] = parentPath.empty() ? item.name : parentPath + "/" + item.name;
-                if (isShareRoot(db, item.id)) removeShare(db, item.id, parentPath);
+namespace {
+constexpr size_t kPurgeBatch = 500;
+
+// Copies share contents, so a file goes only with its last item.
+void removeUnusedBlobs(Database& db, BlobStore& blobs, const std::set<std::string>& names) {
+    for (const auto& blob : names) {
+        Statement st(db, "SELECT 1 FROM items WHERE blob = ? LIMIT 1");
+        st.bind(1, blob);
+        if (!st.step()) blobs.removeBlob(blob);
+    }
+}
+
+bool inABin(Database& db, std::int64_t id) {
+    auto item = loadItem(db, id);
+    return item && item->trashed != TrashState::Live;
+}
+}  // namespace
+
+void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries,
+                const std::function<void()>& betweenBatches) {
+    bool first = true;
+    for (const auto& entry : entries) {
+        auto tree = subtree(db, entry.id);
+        // Paths of the folders going away, for the bins of shares among them.
+        std::map<std::int64_t, std::string> parentPaths;
+        std::map<std::int64_t, std::string> paths;
+        for (const auto& item : tree) {
+            std::string parentPath = item.id == entry.id ? entry.trashPath : paths[item.parentId];
+            paths[item.id] = parentPath.empty() ? item.name : parentPath + "/" + item.name;
+            parentPaths[item.id] = parentPath;
+        }
+        // Deepest first, so that whatever a pause leaves behind is still one tree in the bin.
+        for (size_t end = tree.size(); end > 0;) {
+            if (!first) {
+                betweenBatches();
+                // Restored (or purged) by another request in the pause.
+                if (!inABin(db, entry.id)) break;
+            }
+            first = false;
+            size_t begin = end > kPurgeBatch ? end - kPurgeBatch : 0;
+            std::set<std::string> blobNames;
+            Transaction tx(db);
+            for (size_t i = end; i-- > begin;) {
+                const Item& item = tree[i];
+                if (isShareRoot(db, item.id)) removeShare(db, item.id, parentPaths[item.id]);
                 if (!item.blob.empty()) blobNames.insert(item.blob);
                 Statement st(db, "DELETE FROM items WHERE id = ?");
                 st.bind(1, item.id);
                 st.run();
             }
+            tx.commit();
+            removeUnusedBlobs(db, blobs, blobNames);
+            end = begin;
         }
-        tx.commit();
-    }
-    // Copies share contents, so a file goes only with its last item.
-    for (const auto& blob : blobNames) {
-        Statement st(db, "SELECT 1 FROM items WHERE blob = ? LIMIT 1");
-        st.bind(1, blob);
-        if (!st.step()) blobs.removeBlob(blob);
     }
 }
 

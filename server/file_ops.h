@@ -4,6 +4,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "server/items.h"
@@ -24,8 +25,10 @@ Json::Value pasteItems(Database& db, const StoreSettings& limits, std::int64_t u
 Json::Value removeItems(Database& db, std::int64_t userId, const std::vector<std::int64_t>& ids, Space space);
 // Puts own-bin entries back into their folders, recreating folders that are gone.
 Json::Value restoreItems(Database& db, std::int64_t userId, const std::vector<Item>& entries);
-// Deletes bin entries with everything below them, then their contents no other item uses.
-void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries);
+// Deletes bin entries with everything below them, then their contents no other item uses. Works
+// in bounded batches and calls `betweenBatches` between them (to let the database go for a while).
+void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries,
+                const std::function<void()>& betweenBatches);
 
 // Entries of the user's own bin, or of the share bins the user can see; newest first, at most
 // `limit` of them (-1: all).

@@ -38,13 +38,6 @@ Json::Value openBin(Call& call, Space space) {
     return reply;
 }
 
-Json::Value deleteEntries(Call& call, Space space) {
-    auto entries = pickBinEntries(call.db(), call.userId, space, call.form.integerList("f_ids[]"));
-    if (!entries) return refusal(kNotInBin, "not in the recycle bin");
-    purgeItems(call.db(), call.ctx.blobs(), *entries);
-    return success();
-}
-
 // Emptying a large bin in one go would hold the database for long: the work goes in batches,
 // and waiting requests get their turn between them.
 constexpr std::int64_t kBinBatch = 100;
@@ -55,10 +48,17 @@ void letOthersIn(Call& call) {
     call.lock.lock();
 }
 
+Json::Value deleteEntries(Call& call, Space space) {
+    auto entries = pickBinEntries(call.db(), call.userId, space, call.form.integerList("f_ids[]"));
+    if (!entries) return refusal(kNotInBin, "not in the recycle bin");
+    purgeItems(call.db(), call.ctx.blobs(), *entries, [&] { letOthersIn(call); });
+    return success();
+}
+
 Json::Value deleteAll(Call& call, Space space) {
     for (auto entries = binEntries(call.db(), call.userId, space, kBinBatch); !entries.empty();
          entries = binEntries(call.db(), call.userId, space, kBinBatch)) {
-        purgeItems(call.db(), call.ctx.blobs(), entries);
+        purgeItems(call.db(), call.ctx.blobs(), entries, [&] { letOthersIn(call); });
         letOthersIn(call);
     }
     return success();
