@@ -199,6 +199,7 @@ Json::Value postPiece(const httplib::Request& request, Context& ctx) {
         // One unfinished upload per target, so that the partial files of a target never hold
         // more than its one announced size.
         auto rivals = uploadsBoundTo(db, *userId, folder->id, headers.name);
+        std::erase(rivals, upload->sname);
         for (const auto& rival : rivals) {
             if (ctx.busyUploads().count(rival)) return refusal(kUploadBusy, "a piece of this file is being written");
         }
