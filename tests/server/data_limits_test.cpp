@@ -116,6 +116,16 @@ TEST_F(DataLimitsTest, QuotaHoldsAgainstAnnouncementsAndOpenUploads) {
              return codeOf(c.postPiece(1, "twice.bin", first, kPiece, md5Hex(content), content.substr(kPiece)));
          },
          2},
+        {"changed contents in the same session",
+         [&](ServiceClient& c) {
+             verify(c, 1, "edited.bin", static_cast<std::int64_t>(content.size()));
+             std::string sname = newSession(c);
+             c.postPiece(1, "edited.bin", sname, 0, md5Hex(content), content.substr(0, kPiece));
+             int code = codeOf(c.postPiece(1, "edited.bin", sname, 0, md5Hex("other"), content.substr(0, kPiece)));
+             EXPECT_EQ(state(c, sname)["sname"].asString(), sname) << "the session is not its own rival";
+             return code;
+         },
+         0},
         {"a smaller size announced after pieces were stored",
          [&](ServiceClient& c) {
              verify(c, 1, "shrunk.bin", static_cast<std::int64_t>(content.size()));
