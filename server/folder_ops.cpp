@@ -65,7 +65,9 @@ Json::Value makeFolderIn(Database& db, std::int64_t maxItems, std::int64_t userI
 FoundItems searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds, std::int64_t topOwner,
                        const std::string& query, bool includeSeeds) {
     std::string needle = lowerAscii(query);
-    auto matches = [&](const Item& item) { return lowerAscii(item.name).find(needle) != std::string::npos; };
+    auto matches = [&](const Item& item) {
+        return needle.empty() || lowerAscii(item.name).find(needle) != std::string::npos;
+    };
     // One walk over the tree: placing each entry on its own would cost a query per ancestor.
     FoundItems found;
     for (std::int64_t seed : seeds) {
