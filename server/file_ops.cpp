@@ -66,12 +66,6 @@ std::vector<std::string> ancestorNames(const PlacedItem& placed) {
     return names;
 }
 
-std::string joinWithSlash(const std::vector<std::string>& names) {
-    std::string out;
-    for (const auto& name : names) out += (out.empty() ? "" : "/") + name;
-    return out;
-}
-
 // The folder named by a bin entry's remembered path, made again where it is missing.
 std::int64_t recreatePath(Database& db, std::int64_t ownerId, const std::string& path) {
     std::int64_t parent = kTopId;

@@ -159,6 +159,12 @@ std::vector<Item> subtree(Database& db, std::int64_t id) {
     return out;
 }
 
+std::string joinWithSlash(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& name : names) out += (out.empty() ? "" : "/") + name;
+    return out;
+}
+
 std::string joinPathNames(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& name : names) {

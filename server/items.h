@@ -82,5 +82,7 @@ std::vector<std::string> namesFromShareRoot(const PlacedItem& placed);
 std::vector<Item> subtree(Database& db, std::int64_t id);
 // "[a],[b]" from a list of ancestor names.
 std::string joinPathNames(const std::vector<std::string>& names);
+// "a/b", as bin entries remember where they were.
+std::string joinWithSlash(const std::vector<std::string>& names);
 
 }  // namespace marlet::server

@@ -68,13 +68,13 @@ Json::Value cancelShare(Call& call) {
     if (!placed || placed->shareRoot == 0) return refusal(kNoSuchItem, "no such shared folder");
     auto root = loadItem(call.db(), placed->shareRoot);
     if (!root || root->ownerId != call.userId) return refusal(kNotOwner, "not the owner");
-    std::string above;
+    std::vector<std::string> above;
     for (const auto& ancestor : placed->ancestors) {
         if (ancestor.id == placed->shareRoot) break;
-        above += (above.empty() ? "" : "/") + ancestor.name;
+        above.push_back(ancestor.name);
     }
     Transaction tx(call.db());
-    removeShare(call.db(), placed->shareRoot, above);
+    removeShare(call.db(), placed->shareRoot, joinWithSlash(above));
     tx.commit();
     return success();
 }
