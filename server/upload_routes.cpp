@@ -188,7 +188,12 @@ Json::Value postPiece(const httplib::Request& request, Context& ctx) {
     if (!userId) return refusal(kNoSession, "no valid session");
     auto upload = findUpload(db, *userId, headers.sname);
     if (!upload) return refusal(kUnknownUpload, "unknown upload");
-    if (upload->fileId != 0) return withFileId(upload->fileId);
+    if (upload->fileId != 0) {
+        // A client that missed the last answer announced the file again before asking; that
+        // announcement must not hold quota for a file that is stored already.
+        forgetAnnouncement(db, *userId, upload->parentId, upload->name);
+        return withFileId(upload->fileId);
+    }
     auto folder = findFolder(db, *userId, headers.parentId);
     if (!folder) return refusal(kBadFolder, "no such folder");
     if (ctx.busyUploads().count(upload->sname)) return refusal(kUploadBusy, "a piece of this upload is being written");

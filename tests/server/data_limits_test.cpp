@@ -274,8 +274,16 @@ TEST(UploadExpiryTest, AbandonedUploadsAndOldAnswersExpire) {
     ServerProcess server(dir.path(), {"--upload-expiry", "1", "--verify-done-window", "0"});
     ServiceClient user(server.baseUrl());
     user.signUpAndLogIn(uniqueAccount("expiry"), kPassword);
-    user.upload(1, "done.txt", "done");
+    ASSERT_EQ(codeOf(verify(user, 1, "done.txt", 4)), 0);
+    std::string done = newSession(user);
+    std::int64_t id = user.postPiece(1, "done.txt", done, 0, md5Hex("done"), "done")["fid"].asInt64();
     EXPECT_EQ(codeOf(verify(user, 1, "done.txt", 4)), 0) << "outside the window verify asks for the file again";
+    // The client that missed the answer then finds the finished upload; its announcement goes.
+    EXPECT_EQ(user.postPiece(1, "done.txt", done, 4, md5Hex("done"), "")["fid"].asInt64(), id);
+    constexpr std::int64_t kDefaultQuota = 10LL * 1024 * 1024 * 1024;
+    EXPECT_EQ(codeOf(verify(user, 1, "rest.bin", kDefaultQuota - 4)), 0) << "only the stored file counts";
+    EXPECT_EQ(codeOf(verify(user, 1, "more.bin", 1)), 6);
+    EXPECT_EQ(codeOf(verify(user, 1, "rest.bin", 1)), 0) << "a new size replaces the reservation";
 
     std::string contents = patternBytes(2 * kPiece);
     ASSERT_EQ(codeOf(verify(user, 1, "left.bin", static_cast<std::int64_t>(contents.size()))), 0);
