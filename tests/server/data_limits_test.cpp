@@ -1,6 +1,7 @@
 // Hostile clients against the data side: the quota, open uploads, verify, amplifying calls, and
 // what a crash or an abandoned upload leaves on disk.
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,6 +151,21 @@ TEST_F(DataLimitsTest, QuotaHoldsAgainstAnnouncementsAndOpenUploads) {
         EXPECT_LE(user->call("/usr/space")["space_used"].asInt64(), kQuota) << attack.what;
     }
     EXPECT_LE(partialBytes(dataDir()), kQuota) << "unfinished pieces stay within what the quota allowed";
+}
+
+TEST_F(DataLimitsTest, AnnouncementsAtOnceShareOneQuota) {
+    auto user = newUser("race");
+    std::atomic<int> accepted = 0;
+    std::vector<std::thread> racers;
+    for (int i = 0; i < 3; ++i) {
+        racers.emplace_back([&, i] {
+            ServiceClient same(url());
+            same.useSession(user->userId(), user->token());
+            if (codeOf(verify(same, 1, "race" + std::to_string(i) + ".bin", 900000)) == 0) ++accepted;
+        });
+    }
+    for (auto& racer : racers) racer.join();
+    EXPECT_EQ(accepted, 1);
 }
 
 TEST_F(DataLimitsTest, AmplifyingCallsAreBounded) {
