@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <utility>
+
 #include "server/codec.h"
 
 namespace marlet::server {
@@ -16,6 +19,10 @@ public:
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
@@ -53,9 +60,18 @@ std::filesystem::path BlobStore::thumbnailPath(std::string_view blob) const {
 }
 
 bool BlobStore::writePiece(std::string_view sname, std::int64_t offset, std::string_view bytes) {
-    Fd fd(::open(partialPath(sname).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    auto path = partialPath(sname);
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    bool created = false;
+    if (!fd && errno == ENOENT) {
+        fd = Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        created = true;
+    }
     if (!fd) return false;
-    return ::ftruncate(fd.get(), offset) == 0 && writeAll(fd.get(), bytes, offset) && ::fdatasync(fd.get()) == 0;
+    bool written =
+        ::ftruncate(fd.get(), offset) == 0 && writeAll(fd.get(), bytes, offset) && ::fdatasync(fd.get()) == 0;
+    // A new file's name lives in its folder: without this, a crash could lose the stored piece.
+    return written && (!created || syncFolder(partial_));
 }
 
 std::int64_t BlobStore::partialSize(std::string_view sname) const {
@@ -89,6 +105,28 @@ void BlobStore::removeBlob(std::string_view blob) {
     std::error_code ec;
     std::filesystem::remove(blobPath(blob), ec);
     std::filesystem::remove(thumbnailPath(blob), ec);
+}
+
+void BlobStore::collectOrphans(const NameTest& isReferencedBlob, const NameTest& isUnfinishedUpload) {
+    auto isTemporary = [](const std::filesystem::path& path) { return path.extension() == ".tmp"; };
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(partial_, ec)) {
+        if (!isUnfinishedUpload(entry.path().filename().string())) std::filesystem::remove(entry.path(), ec);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(blobs_, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!isTemporary(entry.path()) && isReferencedBlob(name)) continue;
+        if (!isTemporary(entry.path()) && isUnfinishedUpload(name) && !std::filesystem::exists(partialPath(name)))
+            std::filesystem::rename(entry.path(), partialPath(name), ec);
+        else
+            std::filesystem::remove(entry.path(), ec);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(thumbs_, ec)) {
+        bool ofStoredFile = entry.path().extension() == ".png" && isReferencedBlob(entry.path().stem().string());
+        if (!ofStoredFile) std::filesystem::remove(entry.path(), ec);
+    }
+    syncFolder(blobs_);
+    syncFolder(partial_);
 }
 
 bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ public:
     // Stores a whole file durably under a new blob id (used for generated contents).
     std::optional<std::string> storeBytes(std::string_view bytes);
     void removeBlob(std::string_view blob);
+
+    // Clean-up at start-up, after a crash may have cut work short: removes temporaries, stored
+    // files and thumbnails that no item refers to, and partial files of no unfinished upload. A
+    // stored file that an unfinished upload had just promoted (a crash before the new file was
+    // recorded) becomes that upload's partial file again, so its next post completes it.
+    using NameTest = std::function<bool(const std::string&)>;
+    void collectOrphans(const NameTest& isReferencedBlob, const NameTest& isUnfinishedUpload);
 
 private:
     std::filesystem::path blobs_;

@@ -19,6 +19,14 @@ struct StoreSettings {
     std::int64_t quotaBytes = kDefaultQuotaBytes;
     // Cheapest password hashing: only for test runs that register many accounts.
     bool fastPasswordHash = false;
+
+    // What one account may hold or set going: uploads, items, list lengths.
+    std::int64_t maxOpenUploads = 64;          // announced or unfinished uploads per user
+    std::int64_t uploadExpirySeconds = 86400;  // unfinished uploads untouched this long are dropped
+    std::int64_t verifyDoneSeconds = 600;      // verify reports an own finished upload this long
+    std::int64_t maxItemsPerUser = 100000;     // files and folders, bins included
+    std::int64_t maxCopyItems = 10000;         // items one copy or move may touch
+    std::int64_t maxListItems = 1000;          // values of one list parameter
 };
 
 class Context {

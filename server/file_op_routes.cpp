@@ -8,8 +8,8 @@ namespace marlet::server {
 
 namespace {
 Json::Value paste(Call& call) {
-    return pasteItems(call.db(), call.userId, call.form.integerList("f_ids[]"), call.form.integer("f_pid"),
-                      call.form.boolean("iscut"), Space::Own);
+    return pasteItems(call.db(), call.ctx.settings(), call.userId, call.form.integerList("f_ids[]"),
+                      call.form.integer("f_pid"), call.form.boolean("iscut"), Space::Own);
 }
 
 Json::Value remove(Call& call) {

@@ -6,6 +6,7 @@
 
 #include "server/blobs.h"
 #include "server/clock.h"
+#include "server/context.h"
 #include "server/reply.h"
 #include "server/shares.h"
 #include "server/sqlite.h"
@@ -17,12 +18,8 @@ namespace {
 constexpr int kBadItem = 2;
 constexpr int kRootItem = 5;
 constexpr int kQuotaExceeded = 6;
-
-std::int64_t subtreeBytes(Database& db, std::int64_t id) {
-    std::int64_t total = 0;
-    for (const auto& item : subtree(db, id)) total += item.size;
-    return total;
-}
+constexpr int kNotOwner = 7;
+constexpr int kTooManyItems = 8;
 
 // True when `folderId` is `itemId` or lies below it.
 bool isWithin(Database& db, std::int64_t folderId, std::int64_t itemId) {
@@ -63,10 +60,10 @@ void copySubtree(Database& db, std::int64_t rootId, const Folder& destination, c
     }
 }
 
-std::string joinWithSlash(const std::vector<Item>& ancestors) {
-    std::string out;
-    for (const auto& a : ancestors) out += (out.empty() ? "" : "/") + a.name;
-    return out;
+std::vector<std::string> ancestorNames(const PlacedItem& placed) {
+    std::vector<std::string> names;
+    for (const auto& ancestor : placed.ancestors) names.push_back(ancestor.name);
+    return names;
 }
 
 // The folder named by a bin entry's remembered path, made again where it is missing.
@@ -98,8 +95,8 @@ std::int64_t recreatePath(Database& db, std::int64_t ownerId, const std::string&
 }
 }  // namespace
 
-Json::Value pasteItems(Database& db, std::int64_t userId, const std::vector<std::int64_t>& ids,
-                       std::int64_t destinationId, bool cut, Space space) {
+Json::Value pasteItems(Database& db, const StoreSettings& limits, std::int64_t userId,
+                       const std::vector<std::int64_t>& ids, std::int64_t destinationId, bool cut, Space space) {
     if (ids.empty()) return refusal(kBadItem, "no items given");
     if (std::find(ids.begin(), ids.end(), kTopId) != ids.end()) return refusal(kRootItem, "the root cannot be pasted");
     auto destination = findFolder(db, userId, destinationId);
@@ -107,15 +104,32 @@ Json::Value pasteItems(Database& db, std::int64_t userId, const std::vector<std:
         return refusal(kBadItem, "no such destination folder");
     std::vector<PlacedItem> sources;
     std::int64_t incomingBytes = 0;
+    std::int64_t incomingItems = 0;
+    std::int64_t touchedItems = 0;
     for (std::int64_t id : std::set<std::int64_t>(ids.begin(), ids.end())) {
         auto placed = findVisible(db, userId, id);
         if (!placed) return refusal(kBadItem, "no such item");
-        if (cut && isWithin(db, destination->id, id)) return refusal(kBadItem, "a folder cannot move into itself");
+        // A copy into its own subtree would copy what it has just made, again on every paste.
+        if (isWithin(db, destination->id, id)) return refusal(kBadItem, "a folder cannot go into itself");
+        bool changesOwner = placed->item.ownerId != destination->ownerId;
         if (cut && placed->shareRoot == id && placed->item.ownerId != userId)
             return refusal(kBadItem, "only the owner moves a shared folder");
-        if (!cut || placed->item.ownerId != destination->ownerId) incomingBytes += subtreeBytes(db, id);
+        // A member may rearrange a share, but never take the owner's items out of it.
+        if (cut && changesOwner && placed->item.ownerId != userId)
+            return refusal(kNotOwner, "only the owner moves items out of a shared folder");
+        if (cut && !changesOwner) {
+            touchedItems += 1;
+        } else {
+            auto tree = subtree(db, id);
+            for (const auto& item : tree) incomingBytes += item.size;
+            incomingItems += static_cast<std::int64_t>(tree.size());
+            touchedItems += static_cast<std::int64_t>(tree.size());
+        }
+        if (touchedItems > limits.maxCopyItems) return refusal(kTooManyItems, "too many items for one paste");
         sources.push_back(std::move(*placed));
     }
+    if (incomingItems > limits.maxItemsPerUser - countOwnedItems(db, destination->ownerId))
+        return refusal(kQuotaExceeded, "item limit reached");
     if (!quotaAllows(db, destination->ownerId, incomingBytes)) return refusal(kQuotaExceeded, "quota exceeded");
 
     Transaction tx(db);
@@ -152,11 +166,13 @@ Json::Value removeItems(Database& db, std::int64_t userId, const std::vector<std
     for (const auto& target : targets) {
         // Items inside a share go to that share's bin, so every member can see them there.
         bool toShareBin = target.shareRoot != 0 && target.shareRoot != target.item.id;
+        // Every member lists the share bin, so its entries remember only the path inside the share.
+        std::vector<std::string> path = toShareBin ? namesFromShareRoot(target) : ancestorNames(target);
         Statement st(db, "UPDATE items SET trashed = ?, trashed_at = ?, trash_share = ?, trash_path = ? WHERE id = ?");
         st.bind(1, static_cast<int>(toShareBin ? TrashState::ShareBin : TrashState::OwnBin))
             .bind(2, now)
             .bind(3, toShareBin ? target.shareRoot : 0)
-            .bind(4, joinWithSlash(target.ancestors))
+            .bind(4, joinWithSlash(path))
             .bind(5, target.item.id);
         st.run();
     }
@@ -181,54 +197,107 @@ Json::Value restoreItems(Database& db, std::int64_t userId, const std::vector<It
     return success();
 }
 
-void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries) {
-    std::set<std::string> blobNames;
-    {
-        Transaction tx(db);
-        for (const auto& entry : entries) {
-            for (const auto& item : subtree(db, entry.id)) {
-                if (!item.blob.empty()) blobNames.insert(item.blob);
-                Statement st(db, "DELETE FROM items WHERE id = ?");
-                st.bind(1, item.id);
-                st.run();
-            }
-        }
-        tx.commit();
-    }
-    // Copies share contents, so a file goes only with its last item.
-    for (const auto& blob : blobNames) {
+namespace {
+constexpr size_t kPurgeBatch = 500;
+
+// Copies share contents, so a file goes only with its last item.
+void removeUnusedBlobs(Database& db, BlobStore& blobs, const std::set<std::string>& names) {
+    for (const auto& blob : names) {
         Statement st(db, "SELECT 1 FROM items WHERE blob = ? LIMIT 1");
         st.bind(1, blob);
         if (!st.step()) blobs.removeBlob(blob);
     }
 }
 
-std::vector<Item> binEntries(Database& db, std::int64_t userId, Space space) {
+bool inABin(Database& db, std::int64_t id) {
+    auto item = loadItem(db, id);
+    return item && item->trashed != TrashState::Live;
+}
+}  // namespace
+
+void purgeItems(Database& db, BlobStore& blobs, const std::vector<Item>& entries,
+                const std::function<void()>& betweenBatches) {
+    bool first = true;
+    for (const auto& entry : entries) {
+        auto tree = subtree(db, entry.id);
+        // Paths of the folders going away, for the bins of shares among them.
+        std::map<std::int64_t, std::string> parentPaths;
+        std::map<std::int64_t, std::string> paths;
+        for (const auto& item : tree) {
+            std::string parentPath = item.id == entry.id ? entry.trashPath : paths[item.parentId];
+            paths[item.id] = parentPath.empty() ? item.name : parentPath + "/" + item.name;
+            parentPaths[item.id] = parentPath;
+        }
+        // Deepest first, so that whatever a pause leaves behind is still one tree in the bin.
+        for (size_t end = tree.size(); end > 0;) {
+            if (!first) {
+                betweenBatches();
+                // Restored (or purged) by another request in the pause.
+                if (!inABin(db, entry.id)) break;
+            }
+            first = false;
+            size_t begin = end > kPurgeBatch ? end - kPurgeBatch : 0;
+            std::set<std::string> blobNames;
+            Transaction tx(db);
+            for (size_t i = end; i-- > begin;) {
+                const Item& item = tree[i];
+                if (isShareRoot(db, item.id)) removeShare(db, item.id, parentPaths[item.id]);
+                if (!item.blob.empty()) blobNames.insert(item.blob);
+                Statement st(db, "DELETE FROM items WHERE id = ?");
+                st.bind(1, item.id);
+                st.run();
+            }
+            tx.commit();
+            removeUnusedBlobs(db, blobs, blobNames);
+            end = begin;
+        }
+    }
+}
+
+namespace {
+// The shared folders whose bins the user sees, as a JSON array for json_each().
+std::string visibleShareBins(Database& db, std::int64_t userId) {
+    std::string roots = "[";
+    for (std::int64_t root : visibleShareRoots(db, userId)) {
+        if (!findVisible(db, userId, root)) continue;
+        roots += (roots.size() > 1 ? "," : "") + std::to_string(root);
+    }
+    return roots + "]";
+}
+}  // namespace
+
+std::vector<Item> binEntries(Database& db, std::int64_t userId, Space space, std::int64_t limit) {
     std::vector<Item> out;
     if (space == Space::Own) {
         Statement st(db, "SELECT " MARLET_ITEM_COLUMNS
-                         " FROM items WHERE owner_id = ? AND trashed = 1 ORDER BY trashed_at DESC, id DESC");
-        st.bind(1, userId);
+                         " FROM items WHERE owner_id = ? AND trashed = 1 ORDER BY trashed_at DESC, id DESC LIMIT ?");
+        st.bind(1, userId).bind(2, limit);
         while (st.step()) out.push_back(readItem(st));
         return out;
     }
-    Statement st(db, "SELECT " MARLET_ITEM_COLUMNS " FROM items WHERE trashed = 2 ORDER BY trashed_at DESC, id DESC");
-    while (st.step()) {
-        Item item = readItem(st);
-        if (canSeeShare(db, userId, item.trashShare) && findVisible(db, userId, item.trashShare))
-            out.push_back(std::move(item));
-    }
+    Statement st(db, "SELECT " MARLET_ITEM_COLUMNS
+                     " FROM items WHERE trashed = 2 AND trash_share IN (SELECT value FROM json_each(?)) "
+                     "ORDER BY trashed_at DESC, id DESC LIMIT ?");
+    st.bind(1, visibleShareBins(db, userId)).bind(2, limit);
+    while (st.step()) out.push_back(readItem(st));
     return out;
 }
 
 std::optional<std::vector<Item>> pickBinEntries(Database& db, std::int64_t userId, Space space,
                                                 const std::vector<std::int64_t>& ids) {
-    auto all = binEntries(db, userId, space);
+    std::string shareBins = space == Space::Shared ? visibleShareBins(db, userId) : "";
     std::vector<Item> picked;
     for (std::int64_t id : std::set<std::int64_t>(ids.begin(), ids.end())) {
-        auto it = std::find_if(all.begin(), all.end(), [id](const Item& item) { return item.id == id; });
-        if (it == all.end()) return std::nullopt;
-        picked.push_back(*it);
+        auto item = loadItem(db, id);
+        bool inBin = item && (space == Space::Own ? item->trashed == TrashState::OwnBin && item->ownerId == userId
+                                                  : item->trashed == TrashState::ShareBin);
+        if (inBin && space == Space::Shared) {
+            Statement st(db, "SELECT 1 FROM json_each(?) WHERE value = ?");
+            st.bind(1, shareBins).bind(2, item->trashShare);
+            inBin = st.step();
+        }
+        if (!inBin) return std::nullopt;
+        picked.push_back(std::move(*item));
     }
     return picked;
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "server/clock.h"
-#include "server/listing.h"
 #include "server/names.h"
 #include "server/reply.h"
 #include "server/shares.h"
@@ -32,8 +31,8 @@ std::vector<Item> liveDescendants(Database& db, std::int64_t ownerId, std::int64
 }
 }  // namespace
 
-Json::Value makeFolderIn(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
-                         bool sharedSpace) {
+Json::Value makeFolderIn(Database& db, std::int64_t maxItems, std::int64_t userId, std::int64_t parentId,
+                         const std::string& name, bool sharedSpace) {
     switch (checkName(name)) {
         case NameProblem::Empty:
         case NameProblem::SpecialChars:
@@ -47,6 +46,7 @@ Json::Value makeFolderIn(Database& db, std::int64_t userId, std::int64_t parentI
     if (!folder || (sharedSpace && folder->id != kTopId && folder->shareRoot == 0)) return refusal(5, "no such folder");
     Transaction tx(db);
     if (nameTaken(db, folder->ownerId, folder->id, name)) return refusal(2, "name taken");
+    if (countOwnedItems(db, folder->ownerId) >= maxItems) return refusal(6, "item limit reached");
     std::int64_t now = nowSeconds();
     Item item;
     item.ownerId = folder->ownerId;
@@ -62,24 +62,29 @@ Json::Value makeFolderIn(Database& db, std::int64_t userId, std::int64_t parentI
     return reply;
 }
 
-std::vector<PlacedItem> searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds,
-                                    std::int64_t topOwner, const std::string& query, bool includeSeeds) {
+FoundItems searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds, std::int64_t topOwner,
+                       const std::string& query, bool includeSeeds) {
     std::string needle = lowerAscii(query);
-    std::vector<Item> candidates;
+    auto matches = [&](const Item& item) {
+        return needle.empty() || lowerAscii(item.name).find(needle) != std::string::npos;
+    };
+    // One walk over the tree: placing each entry on its own would cost a query per ancestor.
+    FoundItems found;
     for (std::int64_t seed : seeds) {
-        if (includeSeeds) {
-            if (auto item = loadItem(db, seed)) candidates.push_back(*item);
+        if (seed != kTopId) {
+            auto placed = findVisible(db, userId, seed);
+            if (!placed) continue;
+            for (const auto& ancestor : placed->ancestors) found.addFolder(ancestor);
+            found.addFolder(placed->item);
+            if (includeSeeds && matches(placed->item)) found.items.push_back(placed->item);
         }
-        auto below = liveDescendants(db, topOwner, seed);
-        candidates.insert(candidates.end(), below.begin(), below.end());
+        for (auto& item : liveDescendants(db, topOwner, seed)) {
+            if (item.isDir) found.addFolder(item);
+            if (matches(item)) found.items.push_back(std::move(item));
+        }
     }
-    std::sort(candidates.begin(), candidates.end(), listingOrder);
-    std::vector<PlacedItem> out;
-    for (const auto& item : candidates) {
-        if (lowerAscii(item.name).find(needle) == std::string::npos) continue;
-        if (auto placed = findVisible(db, userId, item.id)) out.push_back(std::move(*placed));
-    }
-    return out;
+    std::sort(found.items.begin(), found.items.end(), listingOrder);
+    return found;
 }
 
 std::optional<std::int64_t> parseDay(const std::string& text) {

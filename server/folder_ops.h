@@ -9,18 +9,21 @@
 #include <vector>
 
 #include "server/items.h"
+#include "server/listing.h"
 
 namespace marlet::server {
 
 class Database;
 
-// Creates a folder; in the shared space, a folder made at the top becomes a new share.
-Json::Value makeFolderIn(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
-                         bool sharedSpace);
+// Creates a folder; in the shared space, a folder made at the top becomes a new share. Refused
+// when the folder's owner holds `maxItems` items already.
+Json::Value makeFolderIn(Database& db, std::int64_t maxItems, std::int64_t userId, std::int64_t parentId,
+                         const std::string& name, bool sharedSpace);
 // Live items below the seed folders (kTopId: the top owner's root) whose names contain `query`
 // (ignoring ASCII case), in listing order. `includeSeeds` also offers the seed folders themselves.
-std::vector<PlacedItem> searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds,
-                                    std::int64_t topOwner, const std::string& query, bool includeSeeds = false);
+// Seeds the caller cannot see are passed over; everything below a visible seed is visible.
+FoundItems searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds, std::int64_t topOwner,
+                       const std::string& query, bool includeSeeds = false);
 // Start of a local day "YYYY-MM-DD" in seconds; 0 for an empty text; nothing when malformed.
 std::optional<std::int64_t> parseDay(const std::string& text);
 

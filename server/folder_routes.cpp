@@ -27,7 +27,8 @@ Json::Value openFolder(Call& call) {
 }
 
 Json::Value makeFolder(Call& call) {
-    return makeFolderIn(call.db(), call.userId, call.form.integer("f_pid"), call.form.text("f_name"), false);
+    return makeFolderIn(call.db(), call.ctx.settings().maxItemsPerUser, call.userId, call.form.integer("f_pid"),
+                        call.form.text("f_name"), false);
 }
 
 Json::Value rename(Call& call) {
@@ -94,9 +95,9 @@ Json::Value recentUploads(Call& call) {
     auto since = parseDay(call.form.textOr("date", ""));
     if (!since) return refusal(2, "date is not YYYY-MM-DD");
     auto found = searchBelow(call.db(), call.userId, {kTopId}, call.userId, "");
-    std::erase_if(found, [&](const PlacedItem& p) { return p.item.isDir || p.item.created < *since; });
-    std::stable_sort(found.begin(), found.end(),
-                     [](const PlacedItem& a, const PlacedItem& b) { return a.item.created > b.item.created; });
+    std::erase_if(found.items, [&](const Item& item) { return item.isDir || item.created < *since; });
+    std::stable_sort(found.items.begin(), found.items.end(),
+                     [](const Item& a, const Item& b) { return a.created > b.created; });
     return pageOf(call.db(), found, page, "files");
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "server/form.h"
 
 #include <charconv>
+#include <set>
 
 namespace marlet::server {
 
@@ -34,8 +35,9 @@ std::string decode(std::string_view piece) {
 }
 }  // namespace
 
-Form Form::parse(std::string_view body) {
+Form Form::parse(std::string_view body, size_t maxListValues) {
     Form form;
+    form.maxListValues_ = maxListValues;
     size_t start = 0;
     while (start <= body.size()) {
         size_t end = body.find('&', start);
@@ -76,12 +78,25 @@ std::vector<std::string> Form::list(const std::string& name) const {
     auto it = values_.find(name);
     if (it == values_.end()) throw BadRequest("missing parameter " + name);
     if (it->second.size() == 1 && it->second.front().empty()) return {};
-    return it->second;
+    // Repeats would multiply the work of a call without changing its outcome.
+    std::vector<std::string> distinct;
+    std::set<std::string_view> seen;
+    for (const auto& value : it->second) {
+        if (!seen.insert(value).second) continue;
+        if (distinct.size() == maxListValues_) throw BadRequest("too many values for " + name);
+        distinct.push_back(value);
+    }
+    return distinct;
 }
 
 std::vector<std::int64_t> Form::integerList(const std::string& name) const {
     std::vector<std::int64_t> out;
-    for (const auto& value : list(name)) out.push_back(requireInteger(value, name));
+    std::set<std::int64_t> seen;
+    // "7" and "07" name the same id.
+    for (const auto& value : list(name)) {
+        std::int64_t id = requireInteger(value, name);
+        if (seen.insert(id).second) out.push_back(id);
+    }
     return out;
 }
 

@@ -19,8 +19,9 @@ public:
 
 class Form {
 public:
-    // Parses "a=1&b[]=x&b[]=y"; throws BadRequest on broken percent escapes.
-    static Form parse(std::string_view body);
+    // Parses "a=1&b[]=x&b[]=y"; throws BadRequest on broken percent escapes. A list parameter
+    // may carry at most `maxListValues` distinct values.
+    static Form parse(std::string_view body, size_t maxListValues);
 
     bool has(const std::string& name) const { return values_.count(name) != 0; }
     // The single value of a parameter; throws when it is missing.
@@ -28,12 +29,14 @@ public:
     std::string textOr(const std::string& name, const std::string& fallback) const;
     std::int64_t integer(const std::string& name) const;
     bool boolean(const std::string& name) const;
-    // Every value given under the name; a lone empty value (an empty list) gives no element.
+    // The distinct values given under the name, in their first order; a lone empty value (an
+    // empty list) gives no element. Throws when there are more than the cap.
     std::vector<std::string> list(const std::string& name) const;
     std::vector<std::int64_t> integerList(const std::string& name) const;
 
 private:
     std::map<std::string, std::vector<std::string>> values_;
+    size_t maxListValues_ = 0;
 };
 
 std::optional<std::int64_t> parseInteger(std::string_view text);

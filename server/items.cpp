@@ -1,5 +1,7 @@
 #include "server/items.h"
 
+#include <algorithm>
+
 #include "server/names.h"
 #include "server/sqlite.h"
 
@@ -55,8 +57,12 @@ std::optional<PlacedItem> findVisible(Database& db, std::int64_t userId, std::in
         parent = ancestor->parentId;
         placed.ancestors.insert(placed.ancestors.begin(), std::move(*ancestor));
     }
-    bool allowed = item->ownerId == userId || (placed.shareRoot != 0 && isShareMember(db, placed.shareRoot, userId));
-    if (!allowed) return std::nullopt;
+    if (item->ownerId == userId) return placed;
+    if (placed.shareRoot == 0 || !isShareMember(db, placed.shareRoot, userId)) return std::nullopt;
+    // A member sees the share from its top down; the owner's folders above it stay private.
+    auto top = std::find_if(placed.ancestors.begin(), placed.ancestors.end(),
+                            [&](const Item& ancestor) { return ancestor.id == placed.shareRoot; });
+    placed.ancestors.erase(placed.ancestors.begin(), top);
     return placed;
 }
 
@@ -127,6 +133,20 @@ std::int64_t spaceUsed(Database& db, std::int64_t ownerId) {
         .value_or(0);
 }
 
+std::int64_t countOwnedItems(Database& db, std::int64_t ownerId) {
+    return queryInteger(db, "SELECT COUNT(*) FROM items WHERE owner_id = ?", ownerId).value_or(0);
+}
+
+std::vector<std::string> namesFromShareRoot(const PlacedItem& placed) {
+    std::vector<std::string> names;
+    bool inside = false;
+    for (const auto& ancestor : placed.ancestors) {
+        inside = inside || ancestor.id == placed.shareRoot;
+        if (inside) names.push_back(ancestor.name);
+    }
+    return names;
+}
+
 std::vector<Item> subtree(Database& db, std::int64_t id) {
     Statement st(db,
                  "WITH RECURSIVE tree(id, depth) AS (SELECT ?1, 0 UNION ALL "
@@ -136,6 +156,12 @@ std::vector<Item> subtree(Database& db, std::int64_t id) {
     st.bind(1, id);
     std::vector<Item> out;
     while (st.step()) out.push_back(readItem(st));
+    return out;
+}
+
+std::string joinWithSlash(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& name : names) out += (out.empty() ? "" : "/") + name;
     return out;
 }
 

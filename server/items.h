@@ -56,6 +56,7 @@ Item readItem(const Statement& st, int firstColumn = 0);
 
 std::optional<Item> loadItem(Database& db, std::int64_t id);
 // Nothing when the item is missing, in a recycle bin (or below one), or hidden from the caller.
+// A caller who reaches the item through a share gets the ancestors from the shared folder down.
 std::optional<PlacedItem> findVisible(Database& db, std::int64_t userId, std::int64_t id);
 bool isShareRoot(Database& db, std::int64_t id);
 bool isShareMember(Database& db, std::int64_t shareRoot, std::int64_t userId);
@@ -72,10 +73,16 @@ std::string freeName(Database& db, std::int64_t ownerId, std::int64_t folderId, 
 
 std::int64_t insertItem(Database& db, const Item& item);
 std::int64_t spaceUsed(Database& db, std::int64_t ownerId);
+// Files and folders of the owner, bins included.
+std::int64_t countOwnedItems(Database& db, std::int64_t ownerId);
+// Names of the ancestors from the item's shared folder down (none for an item outside a share).
+std::vector<std::string> namesFromShareRoot(const PlacedItem& placed);
 // The item and everything live below it, the item first; entries of a bin below it stay out,
 // since they belong to the bin now.
 std::vector<Item> subtree(Database& db, std::int64_t id);
 // "[a],[b]" from a list of ancestor names.
 std::string joinPathNames(const std::vector<std::string>& names);
+// "a/b", as bin entries remember where they were.
+std::string joinWithSlash(const std::vector<std::string>& names);
 
 }  // namespace marlet::server

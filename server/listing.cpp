@@ -58,6 +58,28 @@ Json::Value pageOf(Database& db, const std::vector<PlacedItem>& all, const Page&
     return reply;
 }
 
+void FoundItems::addFolder(const Item& folder) { folders_[folder.id] = Step{folder.parentId, folder.name}; }
+
+std::vector<std::string> FoundItems::ancestorNames(const Item& item) const {
+    std::vector<std::string> names;
+    // Bounded by the folders known, should a damaged tree hold a cycle.
+    for (auto it = folders_.find(item.parentId); it != folders_.end() && names.size() <= folders_.size();
+         it = folders_.find(it->second.parentId))
+        names.push_back(it->second.name);
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+Json::Value pageOf(Database& db, const FoundItems& found, const Page& page, const char* arrayName,
+                   const ElementOptions& options) {
+    Json::Value reply = success();
+    reply[arrayName] = Json::Value(Json::arrayValue);
+    for (const auto& item : pageSlice(found.items, page))
+        reply[arrayName].append(itemElement(db, item, found.ancestorNames(item), options));
+    reply["total"] = static_cast<Json::Int64>(found.items.size());
+    return reply;
+}
+
 bool listingOrder(const Item& a, const Item& b) {
     if (a.isDir != b.isDir) return a.isDir;
     if (a.name != b.name) return a.name < b.name;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/items.h"
@@ -33,6 +34,25 @@ std::vector<T> pageSlice(const std::vector<T>& all, const Page& page) {
     return std::vector<T>(all.begin() + first, all.begin() + last);
 }
 
+// Items found anywhere below some folders. Only the entries a page shows need their ancestors'
+// names, so these come from the folders met on the way instead of being stored with every entry.
+class FoundItems {
+public:
+    std::vector<Item> items;
+
+    // Remembers a folder for naming the ancestors of the items below it.
+    void addFolder(const Item& folder);
+    // Names of the remembered folders above the item, top first.
+    std::vector<std::string> ancestorNames(const Item& item) const;
+
+private:
+    struct Step {
+        std::int64_t parentId;
+        std::string name;
+    };
+    std::unordered_map<std::int64_t, Step> folders_;
+};
+
 struct ElementOptions {
     std::int64_t parentOverride = 0;  // the parent id to show instead of the stored one (0: stored)
     bool withOwner = false;           // adds "f_owner_name" and "f_owner_remark"
@@ -44,6 +64,8 @@ Json::Value itemElement(Database& db, const Item& item, const std::vector<std::s
 Json::Value placedElement(Database& db, const PlacedItem& placed, const ElementOptions& options = {});
 // Entries [cursor, cursor + count) of an already ordered list, with "total".
 Json::Value pageOf(Database& db, const std::vector<PlacedItem>& all, const Page& page, const char* arrayName,
+                   const ElementOptions& options = {});
+Json::Value pageOf(Database& db, const FoundItems& found, const Page& page, const char* arrayName,
                    const ElementOptions& options = {});
 // Folders first, then files, each by name.
 bool listingOrder(const Item& a, const Item& b);

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::cerr << error << '\n' << kUsage;
+        std::cerr << error << '\n' << kUsage << limitOptionsUsage();
         return 2;
     }
     // Signals are taken by a waiting thread, so that stopping runs as ordinary code.

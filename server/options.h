@@ -24,5 +24,7 @@ std::optional<ServerOptions> parseOptions(const std::vector<std::string>& args, 
 // ${XDG_DATA_HOME:-~/.local/share}/marlet-server
 std::filesystem::path defaultDataDir();
 extern const char* const kUsage;
+// One line per limit option, with its default.
+std::string limitOptionsUsage();
 
 }  // namespace marlet::server

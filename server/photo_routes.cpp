@@ -30,8 +30,8 @@ Json::Value general(Call& call) {
     perGroup = std::min(perGroup, kMaxPhotosPerMonthGroup);
     auto photos = userPhotos(call.db(), call.userId);
     std::set<int> months;
-    for (const auto& photo : photos) {
-        auto ym = yearMonthOf(photo.item.modified);
+    for (const auto& photo : photos.items) {
+        auto ym = yearMonthOf(photo.modified);
         if (ym.year == year) months.insert(ym.month);
     }
     Json::Value reply = success();
@@ -40,10 +40,12 @@ Json::Value general(Call& call) {
         auto ofMonth = photosOfMonth(photos, year, month);
         Json::Value group(Json::objectValue);
         group["date"] = std::to_string(year) + "-" + std::to_string(month);
-        group["total"] = static_cast<Json::Int64>(ofMonth.size());
+        group["total"] = static_cast<Json::Int64>(ofMonth.items.size());
         group["list"] = Json::Value(Json::arrayValue);
-        for (size_t i = 0; i < ofMonth.size() && static_cast<std::int64_t>(i) < perGroup; ++i)
-            group["list"].append(placedElement(call.db(), ofMonth[i]));
+        for (size_t i = 0; i < ofMonth.items.size() && static_cast<std::int64_t>(i) < perGroup; ++i) {
+            const Item& photo = ofMonth.items[i];
+            group["list"].append(itemElement(call.db(), photo, ofMonth.ancestorNames(photo)));
+        }
         reply["photos"].append(group);
     }
     return reply;

@@ -11,19 +11,19 @@
 
 namespace marlet::server {
 
-std::vector<PlacedItem> userPhotos(Database& db, std::int64_t userId) {
+FoundItems userPhotos(Database& db, std::int64_t userId) {
     auto all = searchBelow(db, userId, {kTopId}, userId, "");
-    std::erase_if(all, [](const PlacedItem& p) { return p.item.isDir || !isImageName(p.item.name); });
-    std::stable_sort(all.begin(), all.end(), [](const PlacedItem& a, const PlacedItem& b) {
-        return a.item.modified != b.item.modified ? a.item.modified > b.item.modified : a.item.id > b.item.id;
+    std::erase_if(all.items, [](const Item& item) { return item.isDir || !isImageName(item.name); });
+    std::stable_sort(all.items.begin(), all.items.end(), [](const Item& a, const Item& b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.id > b.id;
     });
     return all;
 }
 
-std::string timelineText(const std::vector<PlacedItem>& photos) {
+std::string timelineText(const FoundItems& photos) {
     std::map<int, std::set<int>, std::greater<>> months;
-    for (const auto& photo : photos) {
-        auto ym = yearMonthOf(photo.item.modified);
+    for (const auto& photo : photos.items) {
+        auto ym = yearMonthOf(photo.modified);
         months[ym.year].insert(ym.month);
     }
     std::string text;
@@ -36,13 +36,12 @@ std::string timelineText(const std::vector<PlacedItem>& photos) {
     return text;
 }
 
-std::vector<PlacedItem> photosOfMonth(const std::vector<PlacedItem>& photos, int year, int month) {
-    std::vector<PlacedItem> out;
-    for (const auto& photo : photos) {
-        auto ym = yearMonthOf(photo.item.modified);
-        if (ym.year == year && ym.month == month) out.push_back(photo);
-    }
-    return out;
+FoundItems photosOfMonth(FoundItems photos, int year, int month) {
+    std::erase_if(photos.items, [&](const Item& photo) {
+        auto ym = yearMonthOf(photo.modified);
+        return ym.year != year || ym.month != month;
+    });
+    return photos;
 }
 
 }  // namespace marlet::server

@@ -3,18 +3,17 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "server/items.h"
+#include "server/listing.h"
 
 namespace marlet::server {
 
 class Database;
 
 // Newest first.
-std::vector<PlacedItem> userPhotos(Database& db, std::int64_t userId);
+FoundItems userPhotos(Database& db, std::int64_t userId);
 // "[2013,5,6],[2012,12]": years newest first, each with its months in ascending order.
-std::string timelineText(const std::vector<PlacedItem>& photos);
-std::vector<PlacedItem> photosOfMonth(const std::vector<PlacedItem>& photos, int year, int month);
+std::string timelineText(const FoundItems& photos);
+FoundItems photosOfMonth(FoundItems photos, int year, int month);
 
 }  // namespace marlet::server

@@ -51,7 +51,8 @@ void Router::add(const std::string& path, JsonHandler handler, bool needsSession
                 sendJson(response, refusal(kRequestTooLarge, "request body too large"));
                 return;
             }
-            Call call{request, ctx, Form::parse(request.body), 0, std::unique_lock<std::mutex>(ctx.dbMutex())};
+            Call call{request, ctx, Form::parse(request.body, static_cast<size_t>(ctx.settings().maxListItems)), 0,
+                      std::unique_lock<std::mutex>(ctx.dbMutex())};
             if (needsSession) {
                 auto user = sessionUser(ctx.db(), request);
                 if (!user) {

@@ -42,6 +42,7 @@ CREATE TABLE IF NOT EXISTS items (
   uploaded INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS items_parent ON items(parent_id, owner_id);
 CREATE INDEX IF NOT EXISTS items_blob ON items(blob);
+CREATE INDEX IF NOT EXISTS items_owner ON items(owner_id, is_dir);
 CREATE TABLE IF NOT EXISTS shares (
   root_id INTEGER PRIMARY KEY REFERENCES items(id) ON DELETE CASCADE,
   owner_id INTEGER NOT NULL,
@@ -95,15 +96,26 @@ CREATE TABLE IF NOT EXISTS upload_intents (
   parent_id INTEGER NOT NULL,
   name TEXT NOT NULL,
   size INTEGER NOT NULL,
+  announced INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (user_id, parent_id, name));
+CREATE INDEX IF NOT EXISTS uploads_user ON uploads(user_id, fid);
 INSERT INTO sqlite_sequence(name, seq)
   SELECT 'items', 1000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'items');
 )SQL";
+
+bool hasColumn(Database& db, const char* table, const char* column) {
+    Statement st(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    st.bind(1, table).bind(2, column);
+    return st.step();
+}
 }  // namespace
 
 void createSchema(Database& db) {
     Transaction tx(db);
     db.exec(kTables);
+    // Data folders made before announcements could expire.
+    if (!hasColumn(db, "upload_intents", "announced"))
+        db.exec("ALTER TABLE upload_intents ADD COLUMN announced INTEGER NOT NULL DEFAULT 0");
     tx.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "server/housekeeping.h"
 #include "server/reply.h"
 #include "server/router.h"
 #include "server/routes.h"
@@ -64,6 +65,8 @@ void addRoutes(Router& router) {
 
 MarletServer::MarletServer(StoreSettings settings, bool logRequests)
     : ctx_(std::make_unique<Context>(std::move(settings))), http_(std::make_unique<httplib::Server>()) {
+    collectOrphanFiles(*ctx_);
+    uploadExpiry_ = std::make_unique<UploadExpiry>(*ctx_);
     tune(*http_);
     answerErrors(*http_);
     if (logRequests) {

@@ -14,6 +14,8 @@ class Server;
 
 namespace marlet::server {
 
+class UploadExpiry;
+
 class MarletServer {
 public:
     explicit MarletServer(StoreSettings settings, bool logRequests = false);
@@ -30,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<Context> ctx_;
+    std::unique_ptr<UploadExpiry> uploadExpiry_;
     std::unique_ptr<httplib::Server> http_;
 };
 

@@ -15,18 +15,6 @@ namespace {
 constexpr int kNotOwner = 2;
 constexpr int kNoSuchItem = 3;
 
-// Names from the shared folder down to (and including) the item, for an item inside a share.
-std::vector<std::string> namesFromShare(const PlacedItem& placed) {
-    std::vector<std::string> names;
-    bool inside = false;
-    for (const auto& ancestor : placed.ancestors) {
-        inside = inside || ancestor.id == placed.shareRoot;
-        if (inside) names.push_back(ancestor.name);
-    }
-    names.push_back(placed.item.name);
-    return names;
-}
-
 std::vector<PlacedItem> visibleShares(Database& db, std::int64_t userId) {
     std::vector<PlacedItem> out;
     for (std::int64_t root : visibleShareRoots(db, userId)) {
@@ -45,7 +33,8 @@ Json::Value openShareFolder(Call& call) {
         return pageOf(call.db(), visibleShares(call.db(), call.userId), page, "files", ElementOptions{kTopId, true});
     auto placed = findVisible(call.db(), call.userId, id);
     if (!placed || placed->shareRoot == 0 || !placed->item.isDir) return refusal(kNoSuchItem, "no such folder");
-    auto names = namesFromShare(*placed);
+    auto names = namesFromShareRoot(*placed);
+    names.push_back(placed->item.name);
     Json::Value reply = success();
     reply["files"] = Json::Value(Json::arrayValue);
     for (const auto& item : listChildren(call.db(), placed->item.ownerId, id, page.cursor, page.count))
@@ -79,17 +68,25 @@ Json::Value cancelShare(Call& call) {
     if (!placed || placed->shareRoot == 0) return refusal(kNoSuchItem, "no such shared folder");
     auto root = loadItem(call.db(), placed->shareRoot);
     if (!root || root->ownerId != call.userId) return refusal(kNotOwner, "not the owner");
-    removeShare(call.db(), placed->shareRoot);
+    std::vector<std::string> above;
+    for (const auto& ancestor : placed->ancestors) {
+        if (ancestor.id == placed->shareRoot) break;
+        above.push_back(ancestor.name);
+    }
+    Transaction tx(call.db());
+    removeShare(call.db(), placed->shareRoot, joinWithSlash(above));
+    tx.commit();
     return success();
 }
 
 Json::Value shareMkdir(Call& call) {
-    return makeFolderIn(call.db(), call.userId, call.form.integer("f_pid"), call.form.text("f_name"), true);
+    return makeFolderIn(call.db(), call.ctx.settings().maxItemsPerUser, call.userId, call.form.integer("f_pid"),
+                        call.form.text("f_name"), true);
 }
 
 Json::Value sharePaste(Call& call) {
-    return pasteItems(call.db(), call.userId, call.form.integerList("f_ids[]"), call.form.integer("f_pid"),
-                      call.form.boolean("iscut"), Space::Shared);
+    return pasteItems(call.db(), call.ctx.settings(), call.userId, call.form.integerList("f_ids[]"),
+                      call.form.integer("f_pid"), call.form.boolean("iscut"), Space::Shared);
 }
 
 Json::Value shareRemove(Call& call) {

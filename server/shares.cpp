@@ -11,7 +11,14 @@ void createShare(Database& db, std::int64_t rootId, std::int64_t ownerId) {
     st.run();
 }
 
-void removeShare(Database& db, std::int64_t rootId) {
+void removeShare(Database& db, std::int64_t rootId, const std::string& parentPath) {
+    // Entries of the share bin would be stranded without a share: the owner's bin takes them.
+    Statement entries(db,
+                      "UPDATE items SET trashed = 1, trash_share = 0, "
+                      "trash_path = CASE WHEN ?2 = '' THEN trash_path ELSE ?2 || '/' || trash_path END "
+                      "WHERE trashed = 2 AND trash_share = ?1");
+    entries.bind(1, rootId).bind(2, parentPath);
+    entries.run();
     Statement st(db, "DELETE FROM shares WHERE root_id = ?");
     st.bind(1, rootId);
     st.run();

@@ -10,7 +10,9 @@ namespace marlet::server {
 class Database;
 
 void createShare(Database& db, std::int64_t rootId, std::int64_t ownerId);
-void removeShare(Database& db, std::int64_t rootId);
+// Ends a share. Its bin entries go to the owner's bin; their remembered paths, which start at
+// the shared folder, are put below `parentPath` ("a/b": the owner's folders above it).
+void removeShare(Database& db, std::int64_t rootId, const std::string& parentPath);
 // Live shared folders the user owns or is a member of, by name.
 std::vector<std::int64_t> visibleShareRoots(Database& db, std::int64_t userId);
 bool canSeeShare(Database& db, std::int64_t userId, std::int64_t rootId);

@@ -1,6 +1,6 @@
 // Photo tags: list, create, delete, and tagging photos.
 
-#include <algorithm>
+#include <set>
 
 #include "server/clock.h"
 #include "server/listing.h"
@@ -42,10 +42,10 @@ std::optional<std::vector<std::int64_t>> ownTags(Call& call, const std::vector<s
 
 // The user's photos named by the list; nothing when any is not one.
 std::optional<std::vector<std::int64_t>> ownPhotos(Call& call, const std::vector<std::int64_t>& ids) {
-    auto photos = userPhotos(call.db(), call.userId);
+    std::set<std::int64_t> photos;
+    for (const auto& photo : userPhotos(call.db(), call.userId).items) photos.insert(photo.id);
     for (std::int64_t id : ids) {
-        bool known = std::any_of(photos.begin(), photos.end(), [id](const PlacedItem& p) { return p.item.id == id; });
-        if (!known) return std::nullopt;
+        if (!photos.count(id)) return std::nullopt;
     }
     return ids;
 }
@@ -81,14 +81,19 @@ Json::Value tagFiles(Call& call) {
         return refusal(kUnknownTagOrPhoto, "no such tag");
     auto marked = tagId == kUntaggedId ? taggedItems(call.db(), call.userId) : itemsWithTag(call.db(), tagId);
     auto photos = userPhotos(call.db(), call.userId);
-    std::erase_if(photos,
-                  [&](const PlacedItem& p) { return marked.count(p.item.id) == (tagId == kUntaggedId ? 1u : 0u); });
+    std::erase_if(photos.items,
+                  [&](const Item& photo) { return marked.count(photo.id) == (tagId == kUntaggedId ? 1u : 0u); });
     return pageOf(call.db(), photos, page, "files");
 }
 
 Json::Value changeTags(Call& call, bool add) {
-    auto photos = ownPhotos(call, call.form.integerList("f_id[]"));
-    auto tags = ownTags(call, call.form.integerList("t_id[]"));
+    auto photoIds = call.form.integerList("f_id[]");
+    auto tagIds = call.form.integerList("t_id[]");
+    // Every pair is a row: the product, not each list, sets the time under the database lock.
+    if (photoIds.size() * tagIds.size() > static_cast<size_t>(call.ctx.settings().maxListItems))
+        throw BadRequest("too many photo and tag pairs");
+    auto photos = ownPhotos(call, photoIds);
+    auto tags = ownTags(call, tagIds);
     if (!photos || !tags) return refusal(kUnknownTagOrPhoto, "no such photo or tag");
     Transaction tx(call.db());
     for (std::int64_t photo : *photos) {

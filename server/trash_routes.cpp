@@ -1,5 +1,7 @@
 // The recycle bins: listing, deleting for good and (own bin only) restoring.
 
+#include <thread>
+
 #include "server/file_ops.h"
 #include "server/listing.h"
 #include "server/reply.h"
@@ -36,15 +38,29 @@ Json::Value openBin(Call& call, Space space) {
     return reply;
 }
 
+// Emptying a large bin in one go would hold the database for long: the work goes in batches,
+// and waiting requests get their turn between them.
+constexpr std::int64_t kBinBatch = 100;
+
+void letOthersIn(Call& call) {
+    call.lock.unlock();
+    std::this_thread::yield();
+    call.lock.lock();
+}
+
 Json::Value deleteEntries(Call& call, Space space) {
     auto entries = pickBinEntries(call.db(), call.userId, space, call.form.integerList("f_ids[]"));
     if (!entries) return refusal(kNotInBin, "not in the recycle bin");
-    purgeItems(call.db(), call.ctx.blobs(), *entries);
+    purgeItems(call.db(), call.ctx.blobs(), *entries, [&] { letOthersIn(call); });
     return success();
 }
 
 Json::Value deleteAll(Call& call, Space space) {
-    purgeItems(call.db(), call.ctx.blobs(), binEntries(call.db(), call.userId, space));
+    for (auto entries = binEntries(call.db(), call.userId, space, kBinBatch); !entries.empty();
+         entries = binEntries(call.db(), call.userId, space, kBinBatch)) {
+        purgeItems(call.db(), call.ctx.blobs(), entries, [&] { letOthersIn(call); });
+        letOthersIn(call);
+    }
     return success();
 }
 
@@ -55,7 +71,12 @@ Json::Value restore(Call& call) {
 }
 
 Json::Value restoreAll(Call& call) {
-    return restoreItems(call.db(), call.userId, binEntries(call.db(), call.userId, Space::Own));
+    for (auto entries = binEntries(call.db(), call.userId, Space::Own, kBinBatch); !entries.empty();
+         entries = binEntries(call.db(), call.userId, Space::Own, kBinBatch)) {
+        restoreItems(call.db(), call.userId, entries);
+        letOthersIn(call);
+    }
+    return success();
 }
 }  // namespace
 

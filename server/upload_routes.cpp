@@ -23,6 +23,8 @@ constexpr int kBadSize = 2;
 constexpr int kBadName = 3;
 constexpr int kAlreadyComplete = 5;
 constexpr int kQuotaExceeded = 6;
+constexpr int kTooManyUploads = 7;
+constexpr int kPieceBeingWritten = 8;
 
 constexpr int kUnknownUpload = 2;
 constexpr int kSkipBeyondStored = 3;
@@ -30,19 +32,41 @@ constexpr int kNotAnnounced = 4;
 constexpr int kBeyondAnnouncedSize = 5;
 constexpr int kUploadBusy = 6;
 constexpr int kChecksumMismatch = 7;
+constexpr int kQuotaExceededAtEnd = 8;
 constexpr int kStorageFailure = 1;
 
 Json::Value verify(Call& call) {
     const std::string& name = call.form.text("f_name");
     std::int64_t size = call.form.integer("f_size");
-    auto folder = findFolder(call.db(), call.userId, call.form.integer("f_pid"));
+    const StoreSettings& limits = call.ctx.settings();
+    Database& db = call.db();
+    auto folder = findFolder(db, call.userId, call.form.integer("f_pid"));
     if (!folder) return refusal(kBadFolder, "no such folder");
     if (size < 1) return refusal(kBadSize, "size must be positive");
     if (checkName(name) != NameProblem::None) return refusal(kBadName, "unusable file name");
-    if (holdsFinishedUpload(call.db(), call.userId, folder->ownerId, folder->id, name, size))
+    if (finishedUploadAfter(db, call.userId, folder->id, name, size, nowSeconds() - limits.verifyDoneSeconds))
         return refusal(kAlreadyComplete, "already uploaded");
-    if (!quotaAllows(call.db(), folder->ownerId, size)) return refusal(kQuotaExceeded, "quota exceeded");
-    announceSize(call.db(), call.userId, folder->id, name, size);
+    auto previous = announcedSize(db, call.userId, folder->id, name);
+    if (!previous && countAnnouncements(db, call.userId) >= limits.maxOpenUploads)
+        return refusal(kTooManyUploads, "too many unfinished uploads");
+    auto bound = uploadsBoundTo(db, call.userId, folder->id, name);
+    bool resized = previous && *previous != size;
+    if (resized && std::any_of(bound.begin(), bound.end(),
+                               [&](const std::string& sname) { return call.ctx.busyUploads().count(sname) != 0; }))
+        return refusal(kPieceBeingWritten, "a piece of this file is being written");
+    Transaction tx(db);
+    // The announcement is replaced, so its old size does not count against the new one.
+    forgetAnnouncement(db, call.userId, folder->id, name);
+    if (countOwnedItems(db, folder->ownerId) >= limits.maxItemsPerUser)
+        return refusal(kQuotaExceeded, "item limit reached");
+    if (!quotaAllows(db, folder->ownerId, size)) return refusal(kQuotaExceeded, "quota exceeded");
+    // Pieces stored for another size are of another file; dropping them keeps every partial
+    // file within the size its announcement holds against the quota.
+    if (resized) {
+        for (const auto& sname : bound) call.ctx.blobs().dropPartial(sname);
+    }
+    announceSize(db, call.userId, folder->id, name, size);
+    tx.commit();
     return success();
 }
 
@@ -51,6 +75,8 @@ Json::Value state(Call& call) {
     auto upload = sname.empty() ? std::nullopt : findUpload(call.db(), call.userId, sname);
     Json::Value reply = success();
     if (!upload) {
+        if (countUnfinishedUploads(call.db(), call.userId) >= call.ctx.settings().maxOpenUploads)
+            return refusal(kTooManyUploads, "too many unfinished uploads");
         reply["sname"] = startUpload(call.db(), call.userId);
         reply["skip"] = 0;
         return reply;
@@ -111,16 +137,29 @@ private:
 
 Json::Value storeFinishedFile(Context& ctx, std::int64_t userId, const Upload& upload, std::int64_t size) {
     // The contents reach the disk before the file is recorded, and both before "fid" is answered.
+    // A crash between the two leaves a stored file without an item; the start-up clean-up turns
+    // it back into this upload's partial file.
     if (!ctx.blobs().promotePartial(upload.sname, upload.sname)) return refusal(kStorageFailure, "cannot store file");
     std::lock_guard lock(ctx.dbMutex());
     Database& db = ctx.db();
     auto folder = findFolder(db, userId, upload.parentId);
-    if (!folder) {
+    Transaction tx(db);
+    // The announcement turns into the stored file; checked again, since quota, items and
+    // other uploads may have changed while the pieces came in.
+    forgetAnnouncement(db, userId, upload.parentId, upload.name);
+    std::optional<Json::Value> refused;
+    if (!folder)
+        refused = refusal(kBadFolder, "the folder is gone");
+    else if (countOwnedItems(db, folder->ownerId) >= ctx.settings().maxItemsPerUser)
+        refused = refusal(kQuotaExceededAtEnd, "item limit reached");
+    else if (!quotaAllows(db, folder->ownerId, size))
+        refused = refusal(kQuotaExceededAtEnd, "quota exceeded");
+    if (refused) {
         ctx.blobs().removeBlob(upload.sname);
         forgetUpload(db, upload.sname);
-        return refusal(kBadFolder, "the folder is gone");
+        tx.commit();
+        return *refused;
     }
-    Transaction tx(db);
     std::int64_t now = nowSeconds();
     Item file;
     file.ownerId = folder->ownerId;
@@ -133,7 +172,6 @@ Json::Value storeFinishedFile(Context& ctx, std::int64_t userId, const Upload& u
     file.uploaded = true;
     std::int64_t fileId = insertItem(db, file);
     finishUpload(db, upload.sname, fileId);
-    forgetAnnouncement(db, userId, upload.parentId, upload.name);
     tx.commit();
     return withFileId(fileId);
 }
@@ -150,7 +188,12 @@ Json::Value postPiece(const httplib::Request& request, Context& ctx) {
     if (!userId) return refusal(kNoSession, "no valid session");
     auto upload = findUpload(db, *userId, headers.sname);
     if (!upload) return refusal(kUnknownUpload, "unknown upload");
-    if (upload->fileId != 0) return withFileId(upload->fileId);
+    if (upload->fileId != 0) {
+        // A client that missed the last answer announced the file again before asking; that
+        // announcement must not hold quota for a file that is stored already.
+        forgetAnnouncement(db, *userId, upload->parentId, upload->name);
+        return withFileId(upload->fileId);
+    }
     auto folder = findFolder(db, *userId, headers.parentId);
     if (!folder) return refusal(kBadFolder, "no such folder");
     if (ctx.busyUploads().count(upload->sname)) return refusal(kUploadBusy, "a piece of this upload is being written");
@@ -158,11 +201,24 @@ Json::Value postPiece(const httplib::Request& request, Context& ctx) {
     bool sameTarget = upload->parentId == folder->id && upload->name == headers.name && upload->md5 == headers.md5;
     std::int64_t stored = ctx.blobs().partialSize(upload->sname);
     if (!sameTarget) {
+        // One unfinished upload per target, so that the partial files of a target never hold
+        // more than its one announced size.
+        auto rivals = uploadsBoundTo(db, *userId, folder->id, headers.name);
+        std::erase(rivals, upload->sname);
+        for (const auto& rival : rivals) {
+            if (ctx.busyUploads().count(rival)) return refusal(kUploadBusy, "a piece of this file is being written");
+        }
+        for (const auto& rival : rivals) {
+            ctx.blobs().dropPartial(rival);
+            forgetUpload(db, rival);
+        }
         // Another file (or changed contents) under the same name: start over.
         ctx.blobs().dropPartial(upload->sname);
         stored = 0;
         *upload = Upload{upload->sname, *userId, folder->id, headers.name, headers.md5, 0};
         bindUpload(db, *upload);
+    } else {
+        touchUpload(db, upload->sname);
     }
     if (headers.skip > stored) return refusal(kSkipBeyondStored, "skip lies beyond the stored bytes");
     auto size = announcedSize(db, *userId, folder->id, headers.name);

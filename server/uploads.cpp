@@ -31,6 +31,12 @@ void bindUpload(Database& db, const Upload& upload) {
     st.run();
 }
 
+void touchUpload(Database& db, const std::string& sname) {
+    Statement st(db, "UPDATE uploads SET updated = ? WHERE sname = ?");
+    st.bind(1, nowSeconds()).bind(2, sname);
+    st.run();
+}
+
 void finishUpload(Database& db, const std::string& sname, std::int64_t fileId) {
     Statement st(db, "UPDATE uploads SET fid = ?, updated = ? WHERE sname = ?");
     st.bind(1, fileId).bind(2, nowSeconds()).bind(3, sname);
@@ -43,10 +49,31 @@ void forgetUpload(Database& db, const std::string& sname) {
     st.run();
 }
 
+std::int64_t countUnfinishedUploads(Database& db, std::int64_t userId) {
+    return queryInteger(db, "SELECT COUNT(*) FROM uploads WHERE user_id = ? AND fid = 0", userId).value_or(0);
+}
+
+std::vector<std::string> uploadsBoundTo(Database& db, std::int64_t userId, std::int64_t parentId,
+                                        const std::string& name) {
+    Statement st(db, "SELECT sname FROM uploads WHERE user_id = ? AND parent_id = ? AND name = ? AND fid = 0");
+    st.bind(1, userId).bind(2, parentId).bind(3, name);
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.text(0));
+    return out;
+}
+
+bool isUnfinishedUpload(Database& db, const std::string& sname) {
+    Statement st(db, "SELECT 1 FROM uploads WHERE sname = ? AND fid = 0");
+    st.bind(1, sname);
+    return st.step();
+}
+
 void announceSize(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
                   std::int64_t size) {
-    Statement st(db, "INSERT OR REPLACE INTO upload_intents (user_id, parent_id, name, size) VALUES (?, ?, ?, ?)");
-    st.bind(1, userId).bind(2, parentId).bind(3, name).bind(4, size);
+    Statement st(db,
+                 "INSERT OR REPLACE INTO upload_intents (user_id, parent_id, name, size, announced) "
+                 "VALUES (?, ?, ?, ?, ?)");
+    st.bind(1, userId).bind(2, parentId).bind(3, name).bind(4, size).bind(5, nowSeconds());
     st.run();
 }
 
@@ -64,20 +91,51 @@ void forgetAnnouncement(Database& db, std::int64_t userId, std::int64_t parentId
     st.run();
 }
 
-bool holdsFinishedUpload(Database& db, std::int64_t userId, std::int64_t ownerId, std::int64_t parentId,
-                         const std::string& name, std::int64_t size) {
+std::int64_t countAnnouncements(Database& db, std::int64_t userId) {
+    return queryInteger(db, "SELECT COUNT(*) FROM upload_intents WHERE user_id = ?", userId).value_or(0);
+}
+
+std::int64_t announcedBytes(Database& db, std::int64_t ownerId) {
+    // Top-level targets belong to the announcing user; others to the folder's owner.
+    return queryInteger(db,
+                        "SELECT COALESCE(SUM(i.size), 0) FROM upload_intents i LEFT JOIN items f ON f.id = i.parent_id "
+                        "WHERE (i.parent_id = 1 AND i.user_id = ?1) OR (i.parent_id != 1 AND f.owner_id = ?1)",
+                        ownerId)
+        .value_or(0);
+}
+
+bool finishedUploadAfter(Database& db, std::int64_t userId, std::int64_t parentId, const std::string& name,
+                         std::int64_t size, std::int64_t since) {
+    // The file may carry a numbered name when the folder held the name already.
     Statement st(db,
-                 "SELECT 1 FROM items WHERE parent_id = ?1 AND (?1 != 1 OR owner_id = ?2) AND trashed = 0 AND "
-                 "is_dir = 0 AND uploaded = 1 AND name = ?3 AND size = ?4");
-    st.bind(1, parentId).bind(2, ownerId).bind(3, name).bind(4, size);
-    if (st.step()) return true;
-    // A finished upload that got a numbered name because the folder held the name already.
-    Statement renamed(db,
-                      "SELECT 1 FROM uploads JOIN items ON items.id = uploads.fid WHERE uploads.user_id = ? AND "
-                      "uploads.parent_id = ? AND uploads.name = ? AND items.size = ? AND items.trashed = 0 AND "
-                      "items.parent_id = uploads.parent_id");
-    renamed.bind(1, userId).bind(2, parentId).bind(3, name).bind(4, size);
-    return renamed.step();
+                 "SELECT 1 FROM uploads JOIN items ON items.id = uploads.fid WHERE uploads.user_id = ? AND "
+                 "uploads.parent_id = ? AND uploads.name = ? AND items.size = ? AND uploads.updated > ? AND "
+                 "items.trashed = 0 AND items.parent_id = uploads.parent_id");
+    st.bind(1, userId).bind(2, parentId).bind(3, name).bind(4, size).bind(5, since);
+    return st.step();
+}
+
+std::vector<std::string> staleUploads(Database& db, std::int64_t cutoff, std::int64_t limit) {
+    Statement st(db, "SELECT sname FROM uploads WHERE fid = 0 AND updated < ? LIMIT ?");
+    st.bind(1, cutoff).bind(2, limit);
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.text(0));
+    return out;
+}
+
+std::int64_t forgetOldUploadRecords(Database& db, std::int64_t cutoff, std::int64_t limit) {
+    Statement finished(db,
+                       "DELETE FROM uploads WHERE rowid IN "
+                       "(SELECT rowid FROM uploads WHERE fid != 0 AND updated < ? LIMIT ?)");
+    finished.bind(1, cutoff).bind(2, limit);
+    finished.run();
+    std::int64_t deleted = db.changes();
+    Statement announced(db,
+                        "DELETE FROM upload_intents WHERE rowid IN "
+                        "(SELECT rowid FROM upload_intents WHERE announced < ? LIMIT ?)");
+    announced.bind(1, cutoff).bind(2, limit);
+    announced.run();
+    return deleted + db.changes();
 }
 
 }  // namespace marlet::server

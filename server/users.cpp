@@ -4,6 +4,7 @@
 #include "server/items.h"
 #include "server/names.h"
 #include "server/sqlite.h"
+#include "server/uploads.h"
 
 namespace marlet::server {
 
@@ -62,7 +63,10 @@ std::optional<std::int64_t> insertUser(Database& db, const std::string& name, co
 
 bool quotaAllows(Database& db, std::int64_t ownerId, std::int64_t extraBytes) {
     auto owner = findUserById(db, ownerId);
-    return owner && spaceUsed(db, ownerId) + extraBytes <= owner->quota;
+    if (!owner) return false;
+    std::int64_t committed = spaceUsed(db, ownerId) + announcedBytes(db, ownerId);
+    // Compared by subtraction: adding a hostile size could overflow.
+    return extraBytes >= 0 && committed <= owner->quota && extraBytes <= owner->quota - committed;
 }
 
 }  // namespace marlet::server

@@ -31,7 +31,8 @@ std::optional<User> findUserById(Database& db, std::int64_t id);
 std::optional<std::int64_t> insertUser(Database& db, const std::string& name, const std::string& passwordHash,
                                        std::int64_t quota);
 
-// True when the owner's stored bytes plus `extraBytes` stay within the owner's quota.
+// True when `extraBytes` more fit the owner's quota beside the stored files (bins included) and
+// the sizes announced for uploads into the owner's folders.
 bool quotaAllows(Database& db, std::int64_t ownerId, std::int64_t extraBytes);
 
 }  // namespace marlet::server

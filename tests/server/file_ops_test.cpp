@@ -149,5 +149,36 @@ TEST_F(FileOpsTest, RestoreAllPutsClashingNamesBesideOriginals) {
     EXPECT_EQ(user->find(1, "same (1).txt")["f_id"].asInt64(), first);
 }
 
+TEST_F(FileOpsTest, WholeBinsEmptyAndRestoreBeyondOneBatch) {
+    struct Case {
+        const char* path;
+        int rootAfter;
+    };
+    const Case cases[] = {{"/fm/trash/delall", 0}, {"/fm/trash/resumeall", 250}};
+    for (const auto& c : cases) {
+        auto user = newUser("bulk");
+        std::vector<std::int64_t> folders;
+        for (int i = 0; i < 250; ++i) folders.push_back(user->mkdir(1, "d" + std::to_string(i)));
+        ASSERT_EQ(codeOf(user->call("/fm/rm", idList("f_ids[]", folders))), 0);
+        ASSERT_EQ(codeOf(user->call(c.path, {})), 0) << c.path;
+        EXPECT_EQ(user->call("/fm/trash", {{"cursor", "0"}, {"offset", "50"}})["total"].asInt(), 0) << c.path;
+        EXPECT_EQ(user->list(1)["total"].asInt(), c.rootAfter) << c.path;
+    }
+}
+
+TEST_F(FileOpsTest, PurgingALargeTreeLeavesNothing) {
+    auto user = newUser("bigtree");
+    std::int64_t base = user->mkdir(1, "base");
+    user->upload(base, "shared contents.bin", patternBytes(1000, 4));
+    for (int i = 0; i < 29; ++i) user->mkdir(base, "d" + std::to_string(i));
+    std::int64_t top = user->mkdir(1, "top");
+    for (int i = 0; i < 21; ++i) ASSERT_EQ(codeOf(user->call("/fm/copypaste", pasteForm({base}, top, false))), 0);
+    ASSERT_EQ(codeOf(user->call("/fm/rm", idList("f_ids[]", {base, top}))), 0);
+    ASSERT_EQ(codeOf(user->call("/fm/trash/del", idList("f_ids[]", {top, base}))), 0);
+    EXPECT_EQ(user->call("/fm/trash", {{"cursor", "0"}, {"offset", "50"}})["total"].asInt(), 0);
+    EXPECT_EQ(user->call("/usr/space")["space_used"].asInt64(), 0);
+    EXPECT_EQ(user->list(1)["total"].asInt(), 0);
+}
+
 }  // namespace
 }  // namespace marlet::testing

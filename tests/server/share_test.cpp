@@ -89,5 +89,79 @@ TEST_F(ShareTest, MkdirAtTopMakesNewShare) {
         << "a folder outside any share is not part of the shared space";
 }
 
+TEST_F(ShareTest, MembersSeeTheShareFromItsTopAndNeverTakeTheOwnersItems) {
+    auto owner = newUser("vis");
+    ServiceClient member(url());
+    std::string memberAccount = uniqueAccount("vismem");
+    member.signUpAndLogIn(memberAccount, kPassword);
+    std::int64_t team = owner->mkdir(owner->mkdir(1, "private plans"), "team");
+    std::int64_t sub = owner->mkdir(team, "sub");
+    std::int64_t file = owner->upload(sub, "f.txt", "owner's");
+    std::int64_t gone = owner->upload(sub, "gone.txt", "binned");
+    ASSERT_EQ(
+        codeOf(owner->call("/share/create", {{"f_id", std::to_string(team)}, {"member_accounts[]", memberAccount}})),
+        0);
+    ASSERT_EQ(codeOf(owner->call("/share/rm", {{"f_ids[]", std::to_string(gone)}})), 0);
+    auto firstFile = [](const Json::Value& reply) { return reply["files"][0]["f_pnames"].asString(); };
+    const std::string f = std::to_string(file), s = std::to_string(sub);
+    const FormPairs page = {{"cursor", "0"}, {"offset", "50"}};
+
+    struct Case {
+        const char* what;
+        ServiceClient& who;
+        std::string path;
+        FormPairs form;
+        std::string pnames;
+    };
+    const Case visibility[] = {
+        {"member, file facts", member, "/fm/getFileInfo", {{"f_id", f}}, "[team],[sub]"},
+        {"member, own-space listing", member, "/fm", {{"cursor", "0"}, {"f_id", s}, {"offset", "50"}}, "[team],[sub]"},
+        {"member, search",
+         member,
+         "/share/search",
+         {{"cursor", "0"}, {"f_pid", "1"}, {"offset", "50"}, {"query_param", "f.t"}},
+         "[team],[sub]"},
+        {"member, share bin",
+         member,
+         "/share/trash",
+         {{"cursor", "0"}, {"f_id", "1"}, {"offset", "50"}},
+         "[team],[sub]"},
+        {"owner, file facts", *owner, "/fm/getFileInfo", {{"f_id", f}}, "[private plans],[team],[sub]"},
+    };
+    for (const auto& c : visibility) EXPECT_EQ(firstFile(c.who.call(c.path, c.form)), c.pnames) << c.what;
+
+    struct Move {
+        const char* what;
+        std::string path;
+        std::int64_t destination;
+        int code;
+    };
+    const Move moves[] = {
+        {"cut into the member's root", "/fm/cutpaste", 1, 7},
+        {"cut into the member's folder", "/fm/cutpaste", member.mkdir(1, "mine"), 7},
+        {"cut inside the share", "/share/cutpaste", team, 0},
+        {"copy into the member's root", "/fm/copypaste", 1, 0},
+    };
+    for (const auto& m : moves) {
+        FormPairs form = {{"f_ids[]", f}, {"f_pid", std::to_string(m.destination)}, {"iscut", "1"}};
+        if (m.path == "/fm/copypaste") form.back().second = "0";
+        EXPECT_EQ(codeOf(member.call(m.path, form)), m.code) << m.what;
+    }
+    Json::Value info = owner->call("/fm/getFileInfo", {{"f_id", f}});
+    ASSERT_EQ(codeOf(info), 0) << "the owner keeps the file";
+    EXPECT_EQ(info["files"][0]["f_ownerid"].asString(), owner->userId());
+    EXPECT_EQ(info["files"][0]["f_pid"].asInt64(), team);
+
+    // Ending the share hands its bin to the owner, and restoring finds the old place.
+    std::int64_t usedBefore = owner->call("/usr/space")["space_used"].asInt64();
+    ASSERT_EQ(codeOf(owner->call("/share/cancel", {{"f_id", std::to_string(team)}})), 0);
+    Json::Value bin = owner->call("/fm/trash", page);
+    ASSERT_EQ(bin["total"].asInt(), 1);
+    EXPECT_EQ(bin["files"][0]["f_pnames"].asString(), "[private plans],[team],[sub]");
+    EXPECT_EQ(owner->call("/usr/space")["space_used"].asInt64(), usedBefore);
+    ASSERT_EQ(codeOf(owner->call("/fm/trash/resume", {{"f_ids[]", std::to_string(gone)}})), 0);
+    EXPECT_FALSE(owner->find(sub, "gone.txt").isNull());
+}
+
 }  // namespace
 }  // namespace marlet::testing
