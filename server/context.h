@@ -8,7 +8,11 @@
 #include <string>
 
 #include "server/blobs.h"
+#include "server/limits.h"
+#include "server/passwords.h"
+#include "server/sign_in_throttle.h"
 #include "server/sqlite.h"
+#include "server/thumbnails.h"
 
 namespace marlet::server {
 
@@ -19,6 +23,7 @@ struct StoreSettings {
     std::int64_t quotaBytes = kDefaultQuotaBytes;
     // Cheapest password hashing: only for test runs that register many accounts.
     bool fastPasswordHash = false;
+    ServiceLimits limits;
 };
 
 class Context {
@@ -32,6 +37,9 @@ public:
     BlobStore& blobs() { return blobs_; }
     // Uploads whose piece is being written right now; guarded by dbMutex().
     std::set<std::string>& busyUploads() { return busyUploads_; }
+    PasswordHasher& passwords() { return passwords_; }
+    SignInThrottle& signIns() { return signIns_; }
+    Thumbnailer& thumbnails() { return thumbnails_; }
 
 private:
     StoreSettings settings_;
@@ -39,6 +47,9 @@ private:
     std::mutex mutex_;
     BlobStore blobs_;
     std::set<std::string> busyUploads_;
+    PasswordHasher passwords_;
+    SignInThrottle signIns_;
+    Thumbnailer thumbnails_;
 };
 
 }  // namespace marlet::server

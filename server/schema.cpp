@@ -22,7 +22,8 @@ CREATE TABLE IF NOT EXISTS sessions (
   id INTEGER PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   token_hash TEXT NOT NULL,
-  created INTEGER NOT NULL);
+  created INTEGER NOT NULL,
+  last_used INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS sessions_user ON sessions(user_id);
 CREATE TABLE IF NOT EXISTS items (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -99,11 +100,21 @@ CREATE TABLE IF NOT EXISTS upload_intents (
 INSERT INTO sqlite_sequence(name, seq)
   SELECT 'items', 1000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'items');
 )SQL";
+
+// Stores made before sessions could expire: their sessions count as used when they began.
+void addSessionLastUse(Database& db) {
+    Statement st(db, "SELECT COUNT(*) FROM pragma_table_info('sessions') WHERE name = 'last_used'");
+    if (st.step() && st.integer(0) > 0) return;
+    db.exec(
+        "ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;"
+        "UPDATE sessions SET last_used = created;");
+}
 }  // namespace
 
 void createSchema(Database& db) {
     Transaction tx(db);
     db.exec(kTables);
+    addSessionLastUse(db);
     tx.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "server/guarded_http_server.h"
 #include "server/reply.h"
 #include "server/router.h"
 #include "server/routes.h"
@@ -24,7 +25,6 @@ void tune(httplib::Server& http) {
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(kKeepAliveRequests);
     http.set_keep_alive_timeout(kKeepAliveSeconds);
-    http.set_payload_max_length(kMaxRequestBytes);
 }
 
 // Service calls always get JSON; transfers (GET) get a bare status, never a body to store.
@@ -62,7 +62,8 @@ void addRoutes(Router& router) {
 }  // namespace
 
 MarletServer::MarletServer(StoreSettings settings, bool logRequests)
-    : ctx_(std::make_unique<Context>(std::move(settings))), http_(std::make_unique<httplib::Server>()) {
+    : ctx_(std::make_unique<Context>(std::move(settings))),
+      http_(std::make_unique<GuardedHttpServer>(ctx_->settings().limits)) {
     tune(*http_);
     answerErrors(*http_);
     if (logRequests) {

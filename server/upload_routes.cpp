@@ -146,7 +146,7 @@ Json::Value postPiece(const httplib::Request& request, Context& ctx) {
 
     std::unique_lock lock(ctx.dbMutex());
     Database& db = ctx.db();
-    auto userId = sessionUser(db, request);
+    auto userId = sessionUser(ctx, request);
     if (!userId) return refusal(kNoSession, "no valid session");
     auto upload = findUpload(db, *userId, headers.sname);
     if (!upload) return refusal(kUnknownUpload, "unknown upload");

@@ -1,0 +1,31 @@
+#pragma once
+// Bounds that keep one hostile client from taking the server's memory, workers or accounts.
+
+#include <cstdint>
+
+namespace marlet::server {
+
+struct ServiceLimits {
+    // Connections: a request's headers must arrive whole within this many seconds.
+    std::int64_t headerDeadlineSeconds = 10;
+    // Request line and headers together may not exceed this many bytes.
+    std::int64_t maxHeaderBytes = 64 * 1024;
+    // Connections held open at once from one client address.
+    std::int64_t connectionsPerAddress = 32;
+    // Request bodies must announce their length and stay within it.
+    std::int64_t maxRequestBytes = 4 * 1024 * 1024;
+    // Password hashes (64 MiB of memory each) computed at once.
+    std::int64_t concurrentPasswordHashes = 2;
+    // Failed sign-ins per account or address before each further one waits longer.
+    std::int64_t freeSignInFailures = 5;
+    // The longest such wait, in seconds: the real owner is never kept out for longer.
+    std::int64_t maxSignInDelaySeconds = 60;
+    // A session unused for this many seconds ends.
+    std::int64_t sessionIdleSeconds = 7 * 24 * 3600;
+    // Stored pictures above this size get no preview.
+    std::int64_t maxThumbnailSourceBytes = 10 * 1024 * 1024;
+    // Pixels x channels x bytes per channel a preview may decode.
+    std::int64_t maxThumbnailDecodedBytes = 64 * 1024 * 1024;
+};
+
+}  // namespace marlet::server
