@@ -1,6 +1,7 @@
 #include "server/guarded_http_server.h"
 
 #include "server/connection_stream.h"
+#include "server/form.h"
 
 namespace marlet::server {
 
@@ -10,13 +11,15 @@ bool mayCarryBody(const httplib::Request& request) {
            request.method == "DELETE";
 }
 
-// A body is read only with a stated length, as sent: a chunked or compressed body could grow
-// without bound while it is read, before any limit on its size is checked.
-bool bodyAcceptable(const httplib::Request& request) {
+// A body is read only with a stated length within the limit, as sent: a chunked or compressed
+// body could grow without bound while it is read, before any limit on its size is checked.
+bool bodyAcceptable(const httplib::Request& request, std::int64_t maxBytes) {
     if (request.has_header("Transfer-Encoding")) return false;
     if (request.has_header("Content-Encoding") && request.get_header_value("Content-Encoding") != "identity")
         return false;
-    return request.has_header("Content-Length") || !mayCarryBody(request);
+    if (!request.has_header("Content-Length")) return !mayCarryBody(request);
+    auto length = parseInteger(request.get_header_value("Content-Length"));
+    return length && *length >= 0 && *length <= maxBytes;
 }
 }  // namespace
 
@@ -49,7 +52,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     AddressSlots::Claim slot(slots_, stream.remoteAddress());
     if (!slot.granted()) return false;
     auto setUpBody = [&](httplib::Request& request) {
-        if (bodyAcceptable(request))
+        if (bodyAcceptable(request, limits_.maxRequestBytes))
             stream.expectBody(static_cast<size_t>(limits_.maxRequestBytes));
         else
             stream.refuseBody();
