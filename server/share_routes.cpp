@@ -46,11 +46,13 @@ Json::Value openShareFolder(Call& call) {
     auto placed = findVisible(call.db(), call.userId, id);
     if (!placed || placed->shareRoot == 0 || !placed->item.isDir) return refusal(kNoSuchItem, "no such folder");
     auto names = namesFromShare(*placed);
+    std::int64_t total = countChildren(call.db(), placed->item.ownerId, id);
+    PageBounds bounds = pageBounds(page, total);
     Json::Value reply = success();
     reply["files"] = Json::Value(Json::arrayValue);
-    for (const auto& item : listChildren(call.db(), placed->item.ownerId, id, page.cursor, page.count))
+    for (const auto& item : listChildren(call.db(), placed->item.ownerId, id, bounds.first, bounds.count))
         reply["files"].append(itemElement(call.db(), item, names, ElementOptions{0, true}));
-    reply["total"] = static_cast<Json::Int64>(countChildren(call.db(), placed->item.ownerId, id));
+    reply["total"] = static_cast<Json::Int64>(total);
     return reply;
 }
 
