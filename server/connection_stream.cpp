@@ -77,11 +77,14 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
     if (begin_ == end_) {
         auto until = Clock::now() + timeouts_.read;
         if (readingHeaders_) until = std::min(until, headerDeadline_);
-        if (!waitFor(POLLIN, until)) {
-            mustClose_ = true;
-            return -1;
-        }
-        ssize_t n = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
+        ssize_t n = -1;
+        do {
+            if (!waitFor(POLLIN, until)) {
+                mustClose_ = true;
+                return -1;
+            }
+            n = ::recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+        } while (n < 0 && (errno == EAGAIN || errno == EINTR));
         if (n <= 0) return n;
         begin_ = 0;
         end_ = static_cast<std::size_t>(n);
@@ -94,8 +97,12 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
-    if (!is_writable()) return -1;
-    return ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    auto until = Clock::now() + timeouts_.write;
+    for (;;) {
+        if (!waitFor(POLLOUT, until)) return -1;
+        ssize_t n = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0 || (errno != EAGAIN && errno != EINTR)) return n;
+    }
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {
@@ -125,7 +132,7 @@ void ConnectionStream::closeGently() {
         auto until = Clock::now() + kDrainTime;
         std::size_t drained = 0;
         while (drained < kMaxDrainBytes && waitFor(POLLIN, until)) {
-            ssize_t n = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
+            ssize_t n = ::recv(sock_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
             if (n <= 0) break;
             drained += static_cast<std::size_t>(n);
         }

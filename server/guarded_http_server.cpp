@@ -28,7 +28,6 @@ AddressSlots::Claim::Claim(AddressSlots& slots, std::string address) : slots_(sl
     std::int64_t& held = slots_.held_[address_];
     granted_ = held < slots_.perAddress_;
     if (granted_) ++held;
-    if (held == 0) slots_.held_.erase(address_);
 }
 
 AddressSlots::Claim::~Claim() {

@@ -78,8 +78,8 @@ TEST(HostilePagingTest, CursorNearTheLargestIntegerGivesAnEmptyPage) {
         ASSERT_EQ(codeOf(beyond), 0) << c.path << beyond.toStyledString();
         EXPECT_EQ(beyond[c.array].size(), 0u) << c.path;
         EXPECT_EQ(beyond["total"], whole["total"]) << c.path;
-        Json::Value last = page(std::to_string(whole[c.array].size() - 1));
-        if (whole[c.array].size() > 0) EXPECT_EQ(last[c.array].size(), 1u) << c.path;
+        ASSERT_GT(whole[c.array].size(), 0u) << c.path;
+        EXPECT_EQ(page(std::to_string(whole[c.array].size() - 1))[c.array].size(), 1u) << c.path;
     }
     expectStillAnswering(server.url());
 }
