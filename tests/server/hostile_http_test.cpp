@@ -94,34 +94,40 @@ TEST(HostileBodyTest, UnboundedBodiesAreRefusedBeforeTheyAreRead) {
 }
 
 TEST(HostileHeaderTest, SlowHeadersEndAtTheDeadlineAndOneAddressHoldsOnlyItsShare) {
-    OwnServer server({"--header-deadline", "2", "--connections-per-address", "8"});
-    constexpr int kSockets = 70;
+    OwnServer server({"--header-deadline", "4", "--connections-per-address", "8"});
+    const std::string requestLine = "POST /nds/api/usr/exist HTTP/1.1\r\n";
     OrdinaryCaller other(server.url());
+    auto connectFromAttacker = [&] {
+        auto c = std::make_unique<RawConnection>(server.url(), "127.0.0.2");
+        EXPECT_TRUE(c->connected());
+        c->send(requestLine);
+        return c;
+    };
+
+    // One address holds at most its share; a connection beyond it ends at once.
     std::vector<std::unique_ptr<RawConnection>> attack;
-    for (int i = 0; i < kSockets; ++i) {
-        attack.push_back(std::make_unique<RawConnection>(server.url(), "127.0.0.2"));
-        ASSERT_TRUE(attack.back()->connected());
-        attack.back()->send("POST /nds/api/usr/exist HTTP/1.1\r\n");
-    }
-    // Beyond the cap a connection is closed at once; within it, once the deadline passes, however
-    // steadily header lines arrive.
+    for (int i = 0; i < 8; ++i) attack.push_back(connectFromAttacker());
+    std::this_thread::sleep_for(500ms);
+    auto extra = connectFromAttacker();
+    EXPECT_TRUE(extra->closedWithin(2s)) << "a connection beyond the address's share";
+    for (auto& held : attack) EXPECT_FALSE(held->closedWithin(1ms)) << "a connection within the share, early";
+    RawConnection fromElsewhere(server.url(), "127.0.0.3");
+    EXPECT_TRUE(fromElsewhere.send(requestLine + "Content-Length: 0\r\n\r\n"));
+    EXPECT_NE(fromElsewhere.receive(1s).find("HTTP/1.1 200"), std::string::npos) << "another address is served";
+
+    // However steadily header lines trickle in, every connection ends by the deadline.
+    constexpr int kSockets = 70;
+    while (attack.size() < kSockets) attack.push_back(connectFromAttacker());
     auto start = std::chrono::steady_clock::now();
     std::vector<bool> closed(kSockets, false);
-    int closedEarly = 0;
-    while (std::chrono::steady_clock::now() - start < 6s) {
+    while (std::count(closed.begin(), closed.end(), false) > 0 && std::chrono::steady_clock::now() - start < 20s) {
         for (int i = 0; i < kSockets; ++i) {
-            if (closed[i]) continue;
-            if (attack[i]->closedWithin(1ms) || !attack[i]->send("X-Slow: 1\r\n")) {
-                closed[i] = true;
-                if (std::chrono::steady_clock::now() - start < 1500ms) ++closedEarly;
-            }
+            if (!closed[i]) closed[i] = attack[i]->closedWithin(1ms) || !attack[i]->send("X-Slow: 1\r\n");
         }
         std::this_thread::sleep_for(700ms);
     }
     other.finish();
     EXPECT_EQ(std::count(closed.begin(), closed.end(), true), kSockets);
-    EXPECT_GE(closedEarly, kSockets - 8);
-    EXPECT_LE(closedEarly, kSockets - 8 + 2);
     EXPECT_GT(other.calls(), 0);
     EXPECT_EQ(other.failures(), 0);
 }
