@@ -1,5 +1,7 @@
 #include "server/guarded_http_server.h"
 
+#include <sys/socket.h>
+
 #include "server/connection_stream.h"
 #include "server/form.h"
 
@@ -40,6 +42,8 @@ GuardedHttpServer::GuardedHttpServer(const ServiceLimits& limits)
     : limits_(limits), slots_(limits.connectionsPerAddress) {
     set_payload_max_length(static_cast<size_t>(limits_.maxRequestBytes));
 }
+
+bool GuardedHttpServer::deepenListenQueue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     using std::chrono::milliseconds;

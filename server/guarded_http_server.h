@@ -44,6 +44,10 @@ class GuardedHttpServer : public httplib::Server {
 public:
     explicit GuardedHttpServer(const ServiceLimits& limits);
 
+    // httplib listens with a queue of 5 connections: a burst, hostile or not, would leave others'
+    // handshakes to be retried a second or more later. Call after binding.
+    bool deepenListenQueue();
+
 private:
     bool process_and_close_socket(socket_t sock) override;
 

@@ -78,8 +78,9 @@ MarletServer::MarletServer(StoreSettings settings, bool logRequests)
 MarletServer::~MarletServer() = default;
 
 int MarletServer::bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+    int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    if (bound < 0 || !http_->deepenListenQueue()) return -1;
+    return bound;
 }
 
 bool MarletServer::run() { return http_->listen_after_bind(); }

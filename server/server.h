@@ -8,11 +8,9 @@
 
 #include "server/context.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace marlet::server {
+
+class GuardedHttpServer;
 
 class MarletServer {
 public:
@@ -30,7 +28,7 @@ public:
 
 private:
     std::unique_ptr<Context> ctx_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<GuardedHttpServer> http_;
 };
 
 }  // namespace marlet::server
