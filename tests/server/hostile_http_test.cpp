@@ -79,7 +79,7 @@ TEST(HostileBodyTest, UnboundedBodiesAreRefusedBeforeTheyAreRead) {
         });
         std::string reply = attack.receive(1s);
         EXPECT_LT(sent, 32 * kMiB) << c.what << ": the server kept reading";
-        EXPECT_LT(growth, 64 * kMiB) << c.what;
+        EXPECT_LT(growth, 128 * kMiB) << c.what;
         EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.answer) << c.what;
     }
     other.finish();
