@@ -7,6 +7,7 @@
 #include "server/router.h"
 #include "server/routes.h"
 #include "server/sessions.h"
+#include "server/sqlite.h"
 #include "server/users.h"
 
 namespace marlet::server {
@@ -19,8 +20,22 @@ std::string decodedPassword(const Form& form, const std::string& name) {
     return *password;
 }
 
-HashCost hashCost(Call& call) {
-    return call.ctx.settings().fastPasswordHash ? HashCost::Minimal : HashCost::Interactive;
+constexpr int kWrongPassword = 2;
+constexpr int kNoSuchAccount = 3;
+
+// Checks a password of the account outside the database lock, unless recent failures for the
+// account or from the caller's address ask for a wait: then the answer is a refusal, at no cost.
+bool passwordMatches(Call& call, const User& user, const std::string& password) {
+    const std::string& address = call.request.remote_addr;
+    if (!call.ctx.signIns().allows(user.id, address)) return false;
+    call.lock.unlock();
+    bool matches = call.ctx.passwords().verify(user.passwordHash, password);
+    call.lock.lock();
+    if (matches)
+        call.ctx.signIns().recordSuccess(user.id);
+    else
+        call.ctx.signIns().recordFailure(user.id, address);
+    return matches;
 }
 
 Json::Value registerAccount(Call& call) {
@@ -36,7 +51,7 @@ Json::Value registerAccount(Call& call) {
     }
     if (findUserByName(call.db(), name)) return refusal(4, "account exists");
     call.lock.unlock();
-    auto hash = hashPassword(password, hashCost(call));
+    auto hash = call.ctx.passwords().hash(password);
     call.lock.lock();
     if (!hash) return refusal(kServerFailure, "cannot hash the password");
     if (!insertUser(call.db(), name, *hash, call.ctx.settings().quotaBytes)) return refusal(4, "account exists");
@@ -46,11 +61,15 @@ Json::Value registerAccount(Call& call) {
 Json::Value login(Call& call) {
     auto user = findUserByName(call.db(), call.form.text("usr_name"));
     std::string password = decodedPassword(call.form, "usr_pwd");
-    if (!user) return refusal(3, "no such account");
-    call.lock.unlock();
-    bool matches = verifyPassword(user->passwordHash, password);
-    call.lock.lock();
-    if (!matches) return refusal(2, "wrong account name or password");
+    if (!user) {
+        // Guessing names counts against the address, or names could be tried without limit.
+        if (!call.ctx.signIns().allows(std::nullopt, call.request.remote_addr))
+            return refusal(kWrongPassword, "too many failed sign-ins; try again shortly");
+        call.ctx.signIns().recordFailure(std::nullopt, call.request.remote_addr);
+        return refusal(kNoSuchAccount, "no such account");
+    }
+    if (!passwordMatches(call, *user, password))
+        return refusal(kWrongPassword, "wrong account name or password, or too many failed sign-ins");
     Json::Value reply = success();
     reply["usr_id"] = std::to_string(user->id);
     reply["usr_token"] = openSession(call.db(), user->id);
@@ -74,15 +93,18 @@ Json::Value changePassword(Call& call) {
     std::string newPassword = decodedPassword(call.form, "usr_pwd_new");
     auto user = findUserById(call.db(), call.userId);
     if (!user) return refusal(kServerFailure, "account vanished");
+    if (!passwordMatches(call, *user, oldPassword)) return refusal(kWrongPassword, "wrong password");
     call.lock.unlock();
-    bool matches = verifyPassword(user->passwordHash, oldPassword);
-    auto hash = matches ? hashPassword(newPassword, hashCost(call)) : std::nullopt;
+    auto hash = call.ctx.passwords().hash(newPassword);
     call.lock.lock();
-    if (!matches) return refusal(2, "wrong password");
     if (!hash) return refusal(kServerFailure, "cannot hash the password");
+    Transaction tx(call.db());
     Statement st(call.db(), "UPDATE users SET pwd_hash = ? WHERE id = ?");
     st.bind(1, *hash).bind(2, call.userId);
     st.run();
+    // Whoever signed in with the old password is signed out; this caller stays.
+    closeOtherSessions(call.db(), call.userId, call.request.get_header_value("usr_token"));
+    tx.commit();
     return success();
 }
 

@@ -12,6 +12,9 @@ namespace marlet::server {
 std::optional<std::string> decodeBase64(std::string_view text);
 std::string encodeBase64(std::string_view bytes);
 
+// Well-formed UTF-8: no stray, truncated, overlong or surrogate sequences, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
 // 32 lower-case hex digits of the MD5 of a file's contents; nothing when it cannot be read.
 std::optional<std::string> md5OfFile(const std::filesystem::path& path);
 std::string md5OfBytes(std::string_view bytes);

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "server/blobs.h"
+#include "server/limits.h"
+#include "server/passwords.h"
+#include "server/sign_in_throttle.h"
 #include "server/sqlite.h"
+#include "server/thumbnails.h"
 
 namespace marlet::server {
 
@@ -19,14 +23,7 @@ struct StoreSettings {
     std::int64_t quotaBytes = kDefaultQuotaBytes;
     // Cheapest password hashing: only for test runs that register many accounts.
     bool fastPasswordHash = false;
-
-    // What one account may hold or set going: uploads, items, list lengths.
-    std::int64_t maxOpenUploads = 64;          // announced or unfinished uploads per user
-    std::int64_t uploadExpirySeconds = 86400;  // unfinished uploads untouched this long are dropped
-    std::int64_t verifyDoneSeconds = 600;      // verify reports an own finished upload this long
-    std::int64_t maxItemsPerUser = 100000;     // files and folders, bins included
-    std::int64_t maxCopyItems = 10000;         // items one copy or move may touch
-    std::int64_t maxListItems = 1000;          // values of one list parameter
+    ServiceLimits limits;
 };
 
 class Context {
@@ -40,6 +37,9 @@ public:
     BlobStore& blobs() { return blobs_; }
     // Uploads whose piece is being written right now; guarded by dbMutex().
     std::set<std::string>& busyUploads() { return busyUploads_; }
+    PasswordHasher& passwords() { return passwords_; }
+    SignInThrottle& signIns() { return signIns_; }
+    Thumbnailer& thumbnails() { return thumbnails_; }
 
 private:
     StoreSettings settings_;
@@ -47,6 +47,9 @@ private:
     std::mutex mutex_;
     BlobStore blobs_;
     std::set<std::string> busyUploads_;
+    PasswordHasher passwords_;
+    SignInThrottle signIns_;
+    Thumbnailer thumbnails_;
 };
 
 }  // namespace marlet::server

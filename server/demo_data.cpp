@@ -26,8 +26,7 @@ public:
     explicit DemoBuilder(Context& ctx) : ctx_(ctx), db_(ctx.db()) {}
 
     std::int64_t account(const std::string& name, const std::string& password, const std::string& nickname) {
-        auto hash =
-            hashPassword(password, ctx_.settings().fastPasswordHash ? HashCost::Minimal : HashCost::Interactive);
+        auto hash = ctx_.passwords().hash(password);
         if (!hash) throw std::runtime_error("cannot hash a demo password");
         auto id = insertUser(db_, name, *hash, ctx_.settings().quotaBytes);
         if (!id) throw std::runtime_error("demo account exists");

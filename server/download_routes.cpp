@@ -41,7 +41,7 @@ struct Target {
 
 Target findTarget(const httplib::Request& request, Context& ctx) {
     std::lock_guard lock(ctx.dbMutex());
-    auto userId = sessionUser(ctx.db(), request);
+    auto userId = sessionUser(ctx, request);
     if (!userId) return {401, {}};
     auto id = parseInteger(request.get_header_value("f_id"));
     auto placed = id ? findVisible(ctx.db(), *userId, *id) : std::nullopt;
@@ -109,7 +109,7 @@ void thumbnail(const httplib::Request& request, httplib::Response& response, Con
         response.status = target.status;
         return;
     }
-    auto png = thumbnailOf(ctx.blobs(), target.item.blob);
+    auto png = ctx.thumbnails().thumbnailOf(target.item.blob);
     if (!png) {
         response.status = 404;
         return;

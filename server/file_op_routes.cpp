@@ -8,7 +8,7 @@ namespace marlet::server {
 
 namespace {
 Json::Value paste(Call& call) {
-    return pasteItems(call.db(), call.ctx.settings(), call.userId, call.form.integerList("f_ids[]"),
+    return pasteItems(call.db(), call.ctx.settings().limits, call.userId, call.form.integerList("f_ids[]"),
                       call.form.integer("f_pid"), call.form.boolean("iscut"), Space::Own);
 }
 

@@ -95,7 +95,7 @@ std::int64_t recreatePath(Database& db, std::int64_t ownerId, const std::string&
 }
 }  // namespace
 
-Json::Value pasteItems(Database& db, const StoreSettings& limits, std::int64_t userId,
+Json::Value pasteItems(Database& db, const ServiceLimits& limits, std::int64_t userId,
                        const std::vector<std::int64_t>& ids, std::int64_t destinationId, bool cut, Space space) {
     if (ids.empty()) return refusal(kBadItem, "no items given");
     if (std::find(ids.begin(), ids.end(), kTopId) != ids.end()) return refusal(kRootItem, "the root cannot be pasted");

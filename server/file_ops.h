@@ -13,13 +13,13 @@ namespace marlet::server {
 
 class BlobStore;
 class Database;
-struct StoreSettings;
+struct ServiceLimits;
 
 enum class Space { Own, Shared };
 
 // Copies or moves items into a folder; clashing names get a numbered suffix. Refused when it
 // would exceed the destination owner's quota or item limit, or touch too many items at once.
-Json::Value pasteItems(Database& db, const StoreSettings& limits, std::int64_t userId,
+Json::Value pasteItems(Database& db, const ServiceLimits& limits, std::int64_t userId,
                        const std::vector<std::int64_t>& ids, std::int64_t destinationId, bool cut, Space space);
 // Moves items to the own bin, or to the share bin for items inside a shared folder.
 Json::Value removeItems(Database& db, std::int64_t userId, const std::vector<std::int64_t>& ids, Space space);

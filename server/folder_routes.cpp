@@ -18,16 +18,18 @@ Json::Value openFolder(Call& call) {
     Page page = readPage(call.form);
     auto folder = findFolder(call.db(), call.userId, call.form.integer("f_id"));
     if (!folder) return refusal(2, "no such folder");
+    std::int64_t total = countChildren(call.db(), folder->ownerId, folder->id);
+    PageBounds bounds = pageBounds(page, total);
     Json::Value reply = success();
     reply["files"] = Json::Value(Json::arrayValue);
-    for (const auto& item : listChildren(call.db(), folder->ownerId, folder->id, page.cursor, page.count))
+    for (const auto& item : listChildren(call.db(), folder->ownerId, folder->id, bounds.first, bounds.count))
         reply["files"].append(itemElement(call.db(), item, folder->path));
-    reply["total"] = static_cast<Json::Int64>(countChildren(call.db(), folder->ownerId, folder->id));
+    reply["total"] = static_cast<Json::Int64>(total);
     return reply;
 }
 
 Json::Value makeFolder(Call& call) {
-    return makeFolderIn(call.db(), call.ctx.settings().maxItemsPerUser, call.userId, call.form.integer("f_pid"),
+    return makeFolderIn(call.db(), call.ctx.settings().limits.maxItemsPerUser, call.userId, call.form.integer("f_pid"),
                         call.form.text("f_name"), false);
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <set>
 
+#include "server/codec.h"
+
 namespace marlet::server {
 
 namespace {
@@ -31,6 +33,8 @@ std::string decode(std::string_view piece) {
             out += c;
         }
     }
+    // Every text of the protocol is UTF-8; anything else would reach listings and other users.
+    if (!isValidUtf8(out)) throw BadRequest("parameter text is not UTF-8");
     return out;
 }
 }  // namespace

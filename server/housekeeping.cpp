@@ -36,7 +36,7 @@ bool expireBatch(Context& ctx, std::int64_t cutoff) {
 
 std::chrono::seconds expiryInterval(const StoreSettings& settings) {
     // Often enough that nothing outlives its period by much, rarely enough to cost nothing.
-    return std::chrono::seconds(std::clamp<std::int64_t>(settings.uploadExpirySeconds / 4, 1, 60));
+    return std::chrono::seconds(std::clamp<std::int64_t>(settings.limits.uploadExpirySeconds / 4, 1, 60));
 }
 }  // namespace
 
@@ -48,7 +48,7 @@ void collectOrphanFiles(Context& ctx) {
 }
 
 void expireStaleUploads(Context& ctx) {
-    std::int64_t cutoff = nowSeconds() - ctx.settings().uploadExpirySeconds;
+    std::int64_t cutoff = nowSeconds() - ctx.settings().limits.uploadExpirySeconds;
     while (expireBatch(ctx, cutoff)) {}
 }
 

@@ -1,5 +1,7 @@
 #include "server/listing.h"
 
+#include <algorithm>
+
 #include "server/clock.h"
 #include "server/form.h"
 #include "server/names.h"
@@ -13,6 +15,11 @@ Page readPage(const Form& form) {
     if (page.cursor < 0 || page.count < 0 || page.count > kMaxPageSize)
         throw BadRequest("cursor or offset out of range");
     return page;
+}
+
+PageBounds pageBounds(const Page& page, std::int64_t size) {
+    std::int64_t first = std::clamp<std::int64_t>(page.cursor, 0, size);
+    return {first, std::clamp<std::int64_t>(page.count, 0, size - first)};
 }
 
 std::string thumbnailAddress(const Item& item) {

@@ -25,13 +25,20 @@ struct Page {
 // "cursor" and "offset" of a listing call; refuses negative or oversized values.
 Page readPage(const Form& form);
 
+// Where a page falls in a list of `size` entries; never reaches past the end, whatever the
+// cursor (cursor + count may not fit in 64 bits).
+struct PageBounds {
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+};
+PageBounds pageBounds(const Page& page, std::int64_t size);
+
 // The entries of an ordered list that fall on the page.
 template <class T>
 std::vector<T> pageSlice(const std::vector<T>& all, const Page& page) {
-    auto size = static_cast<std::int64_t>(all.size());
-    auto first = std::min(page.cursor, size);
-    auto last = std::min(size, page.cursor + page.count);
-    return std::vector<T>(all.begin() + first, all.begin() + last);
+    auto bounds = pageBounds(page, static_cast<std::int64_t>(all.size()));
+    auto first = all.begin() + bounds.first;
+    return std::vector<T>(first, first + bounds.count);
 }
 
 // Items found anywhere below some folders. Only the entries a page shows need their ancestors'

@@ -14,8 +14,12 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::cerr << error << '\n' << kUsage << limitOptionsUsage();
+        std::cerr << error << '\n' << usage();
         return 2;
+    }
+    if (options->help) {
+        std::cout << usage();
+        return 0;
     }
     // Signals are taken by a waiting thread, so that stopping runs as ordinary code.
     sigset_t stopSignals;

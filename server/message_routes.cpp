@@ -84,7 +84,7 @@ Json::Value removeAll(Call& call) {
 Json::Value advice(Call& call) {
     std::string text = call.form.textOr("content", call.request.body);
     if (text.empty()) return refusal(kEmptyText, "empty advice");
-    auto author = sessionUser(call.db(), call.request);
+    auto author = sessionUser(call.ctx, call.request);
     Statement st(call.db(), "INSERT INTO advice (user_id, content, created) VALUES (?, ?, ?)");
     st.bind(1, author.value_or(0)).bind(2, text).bind(3, nowSeconds());
     st.run();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "server/codec.h"
+
 namespace marlet::server {
 
 namespace {
@@ -19,7 +21,8 @@ size_t utf8Length(std::string_view text) {
 
 NameProblem checkName(std::string_view name) {
     if (name.empty()) return NameProblem::Empty;
-    if (utf8Length(name) > kMaxNameChars) return NameProblem::TooLong;
+    if (name.size() > kMaxNameBytes || utf8Length(name) > kMaxNameChars) return NameProblem::TooLong;
+    if (!isValidUtf8(name)) return NameProblem::SpecialChars;
     if (name == "." || name == "..") return NameProblem::SpecialChars;
     for (char c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)

@@ -8,9 +8,12 @@
 namespace marlet::server {
 
 constexpr size_t kMaxNameChars = 256;
+// Bounds the bytes too: a name of few characters may still be long in bytes.
+constexpr size_t kMaxNameBytes = 1024;
 
 enum class NameProblem { None, Empty, TooLong, SpecialChars };
 
+// Invalid UTF-8 counts as special characters.
 NameProblem checkName(std::string_view name);
 // Number of UTF-8 code points (bytes that do not continue a sequence).
 size_t utf8Length(std::string_view text);

@@ -16,6 +16,7 @@ struct ServerOptions {
     int port = 8080;
     bool demo = false;
     bool quiet = false;
+    bool help = false;  // --help: print usage() and exit
     StoreSettings store;
 };
 
@@ -24,7 +25,7 @@ std::optional<ServerOptions> parseOptions(const std::vector<std::string>& args, 
 // ${XDG_DATA_HOME:-~/.local/share}/marlet-server
 std::filesystem::path defaultDataDir();
 extern const char* const kUsage;
-// One line per limit option, with its default.
-std::string limitOptionsUsage();
+// kUsage followed by every limit with its default.
+std::string usage();
 
 }  // namespace marlet::server

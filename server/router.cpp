@@ -10,8 +10,9 @@ void sendJson(httplib::Response& response, const Json::Value& reply) {
     response.set_content(toJsonText(reply), "application/json; charset=utf-8");
 }
 
-std::optional<std::int64_t> sessionUser(Database& db, const httplib::Request& request) {
-    return checkSession(db, request.get_header_value("usr_id"), request.get_header_value("usr_token"));
+std::optional<std::int64_t> sessionUser(Context& ctx, const httplib::Request& request) {
+    return checkSession(ctx.db(), request.get_header_value("usr_id"), request.get_header_value("usr_token"),
+                        ctx.settings().limits.sessionIdleSeconds);
 }
 
 Router::Router(httplib::Server& http, Context& ctx) : http_(http), ctx_(ctx) {}
@@ -51,10 +52,10 @@ void Router::add(const std::string& path, JsonHandler handler, bool needsSession
                 sendJson(response, refusal(kRequestTooLarge, "request body too large"));
                 return;
             }
-            Call call{request, ctx, Form::parse(request.body, static_cast<size_t>(ctx.settings().maxListItems)), 0,
-                      std::unique_lock<std::mutex>(ctx.dbMutex())};
+            Call call{request, ctx, Form::parse(request.body, static_cast<size_t>(ctx.settings().limits.maxListItems)),
+                      0, std::unique_lock<std::mutex>(ctx.dbMutex())};
             if (needsSession) {
-                auto user = sessionUser(ctx.db(), request);
+                auto user = sessionUser(ctx, request);
                 if (!user) {
                     sendJson(response, refusal(kNoSession, "no valid session"));
                     return;

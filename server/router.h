@@ -18,7 +18,6 @@ namespace marlet::server {
 constexpr const char* kBasePath = "/nds/api";
 // Form bodies of JSON calls never come near this; uploads carry one piece of about 100 KB.
 constexpr size_t kMaxFormBytes = size_t{256} * 1024;
-constexpr size_t kMaxRequestBytes = size_t{4} * 1024 * 1024;
 
 struct Call {
     const httplib::Request& request;
@@ -59,6 +58,6 @@ private:
 
 void sendJson(httplib::Response& response, const Json::Value& reply);
 // The session named by the request's usr_id and usr_token headers; needs the database lock.
-std::optional<std::int64_t> sessionUser(Database& db, const httplib::Request& request);
+std::optional<std::int64_t> sessionUser(Context& ctx, const httplib::Request& request);
 
 }  // namespace marlet::server

@@ -22,7 +22,8 @@ CREATE TABLE IF NOT EXISTS sessions (
   id INTEGER PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   token_hash TEXT NOT NULL,
-  created INTEGER NOT NULL);
+  created INTEGER NOT NULL,
+  last_used INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS sessions_user ON sessions(user_id);
 CREATE TABLE IF NOT EXISTS items (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -108,6 +109,15 @@ bool hasColumn(Database& db, const char* table, const char* column) {
     st.bind(1, table).bind(2, column);
     return st.step();
 }
+
+// Stores made before sessions could expire: their sessions count as used when they began.
+void addSessionLastUse(Database& db) {
+    Statement st(db, "SELECT COUNT(*) FROM pragma_table_info('sessions') WHERE name = 'last_used'");
+    if (st.step() && st.integer(0) > 0) return;
+    db.exec(
+        "ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;"
+        "UPDATE sessions SET last_used = created;");
+}
 }  // namespace
 
 void createSchema(Database& db) {
@@ -116,6 +126,7 @@ void createSchema(Database& db) {
     // Data folders made before announcements could expire.
     if (!hasColumn(db, "upload_intents", "announced"))
         db.exec("ALTER TABLE upload_intents ADD COLUMN announced INTEGER NOT NULL DEFAULT 0");
+    addSessionLastUse(db);
     tx.commit();
 }
 

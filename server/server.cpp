@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "server/guarded_http_server.h"
 #include "server/housekeeping.h"
 #include "server/reply.h"
 #include "server/router.h"
@@ -25,7 +26,6 @@ void tune(httplib::Server& http) {
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(kKeepAliveRequests);
     http.set_keep_alive_timeout(kKeepAliveSeconds);
-    http.set_payload_max_length(kMaxRequestBytes);
 }
 
 // Service calls always get JSON; transfers (GET) get a bare status, never a body to store.
@@ -64,7 +64,8 @@ void addRoutes(Router& router) {
 }  // namespace
 
 MarletServer::MarletServer(StoreSettings settings, bool logRequests)
-    : ctx_(std::make_unique<Context>(std::move(settings))), http_(std::make_unique<httplib::Server>()) {
+    : ctx_(std::make_unique<Context>(std::move(settings))),
+      http_(std::make_unique<GuardedHttpServer>(ctx_->settings().limits)) {
     collectOrphanFiles(*ctx_);
     uploadExpiry_ = std::make_unique<UploadExpiry>(*ctx_);
     tune(*http_);
@@ -81,8 +82,9 @@ MarletServer::MarletServer(StoreSettings settings, bool logRequests)
 MarletServer::~MarletServer() = default;
 
 int MarletServer::bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+    int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    if (bound < 0 || !http_->deepenListenQueue()) return -1;
+    return bound;
 }
 
 bool MarletServer::run() { return http_->listen_after_bind(); }

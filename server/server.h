@@ -8,13 +8,10 @@
 
 #include "server/context.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace marlet::server {
 
 class UploadExpiry;
+class GuardedHttpServer;
 
 class MarletServer {
 public:
@@ -33,7 +30,7 @@ public:
 private:
     std::unique_ptr<Context> ctx_;
     std::unique_ptr<UploadExpiry> uploadExpiry_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<GuardedHttpServer> http_;
 };
 
 }  // namespace marlet::server

@@ -35,11 +35,13 @@ Json::Value openShareFolder(Call& call) {
     if (!placed || placed->shareRoot == 0 || !placed->item.isDir) return refusal(kNoSuchItem, "no such folder");
     auto names = namesFromShareRoot(*placed);
     names.push_back(placed->item.name);
+    std::int64_t total = countChildren(call.db(), placed->item.ownerId, id);
+    PageBounds bounds = pageBounds(page, total);
     Json::Value reply = success();
     reply["files"] = Json::Value(Json::arrayValue);
-    for (const auto& item : listChildren(call.db(), placed->item.ownerId, id, page.cursor, page.count))
+    for (const auto& item : listChildren(call.db(), placed->item.ownerId, id, bounds.first, bounds.count))
         reply["files"].append(itemElement(call.db(), item, names, ElementOptions{0, true}));
-    reply["total"] = static_cast<Json::Int64>(countChildren(call.db(), placed->item.ownerId, id));
+    reply["total"] = static_cast<Json::Int64>(total);
     return reply;
 }
 
@@ -80,12 +82,12 @@ Json::Value cancelShare(Call& call) {
 }
 
 Json::Value shareMkdir(Call& call) {
-    return makeFolderIn(call.db(), call.ctx.settings().maxItemsPerUser, call.userId, call.form.integer("f_pid"),
+    return makeFolderIn(call.db(), call.ctx.settings().limits.maxItemsPerUser, call.userId, call.form.integer("f_pid"),
                         call.form.text("f_name"), true);
 }
 
 Json::Value sharePaste(Call& call) {
-    return pasteItems(call.db(), call.ctx.settings(), call.userId, call.form.integerList("f_ids[]"),
+    return pasteItems(call.db(), call.ctx.settings().limits, call.userId, call.form.integerList("f_ids[]"),
                       call.form.integer("f_pid"), call.form.boolean("iscut"), Space::Shared);
 }
 

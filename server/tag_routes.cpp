@@ -90,7 +90,7 @@ Json::Value changeTags(Call& call, bool add) {
     auto photoIds = call.form.integerList("f_id[]");
     auto tagIds = call.form.integerList("t_id[]");
     // Every pair is a row: the product, not each list, sets the time under the database lock.
-    if (photoIds.size() * tagIds.size() > static_cast<size_t>(call.ctx.settings().maxListItems))
+    if (photoIds.size() * tagIds.size() > static_cast<size_t>(call.ctx.settings().limits.maxListItems))
         throw BadRequest("too many photo and tag pairs");
     auto photos = ownPhotos(call, photoIds);
     auto tags = ownTags(call, tagIds);

@@ -38,7 +38,7 @@ constexpr int kStorageFailure = 1;
 Json::Value verify(Call& call) {
     const std::string& name = call.form.text("f_name");
     std::int64_t size = call.form.integer("f_size");
-    const StoreSettings& limits = call.ctx.settings();
+    const ServiceLimits& limits = call.ctx.settings().limits;
     Database& db = call.db();
     auto folder = findFolder(db, call.userId, call.form.integer("f_pid"));
     if (!folder) return refusal(kBadFolder, "no such folder");
@@ -75,7 +75,7 @@ Json::Value state(Call& call) {
     auto upload = sname.empty() ? std::nullopt : findUpload(call.db(), call.userId, sname);
     Json::Value reply = success();
     if (!upload) {
-        if (countUnfinishedUploads(call.db(), call.userId) >= call.ctx.settings().maxOpenUploads)
+        if (countUnfinishedUploads(call.db(), call.userId) >= call.ctx.settings().limits.maxOpenUploads)
             return refusal(kTooManyUploads, "too many unfinished uploads");
         reply["sname"] = startUpload(call.db(), call.userId);
         reply["skip"] = 0;
@@ -150,7 +150,7 @@ Json::Value storeFinishedFile(Context& ctx, std::int64_t userId, const Upload& u
     std::optional<Json::Value> refused;
     if (!folder)
         refused = refusal(kBadFolder, "the folder is gone");
-    else if (countOwnedItems(db, folder->ownerId) >= ctx.settings().maxItemsPerUser)
+    else if (countOwnedItems(db, folder->ownerId) >= ctx.settings().limits.maxItemsPerUser)
         refused = refusal(kQuotaExceededAtEnd, "item limit reached");
     else if (!quotaAllows(db, folder->ownerId, size))
         refused = refusal(kQuotaExceededAtEnd, "quota exceeded");
@@ -184,7 +184,7 @@ Json::Value postPiece(const httplib::Request& request, Context& ctx) {
 
     std::unique_lock lock(ctx.dbMutex());
     Database& db = ctx.db();
-    auto userId = sessionUser(db, request);
+    auto userId = sessionUser(ctx, request);
     if (!userId) return refusal(kNoSession, "no valid session");
     auto upload = findUpload(db, *userId, headers.sname);
     if (!upload) return refusal(kUnknownUpload, "unknown upload");

@@ -21,9 +21,11 @@ class ServerProcess {
 public:
     static constexpr const char* kDefaultProgram = MARLET_BINARY_DIR "/server/marlet-server";
 
-    // `extraArgs` go after "--host 127.0.0.1 --port 0 --data <dataDir> --quiet".
+    // `extraArgs` go after "--host 127.0.0.1 --port 0 --data <dataDir> --quiet". Password hashing
+    // is cheap unless `realPasswordHashes` asks for the full cost.
     explicit ServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {},
-                           std::string program = kDefaultProgram) {
+                           std::string program = kDefaultProgram, bool realPasswordHashes = false)
+        : realPasswordHashes_(realPasswordHashes) {
         std::vector<std::string> args = {program, "--host", "127.0.0.1",      "--port",
                                          "0",     "--data", dataDir.string(), "--quiet"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -35,6 +37,7 @@ public:
 
     // "http://127.0.0.1:PORT/nds/api"
     const std::string& baseUrl() const { return baseUrl_; }
+    pid_t pid() const { return pid_; }
 
     // Ends the server with the signal (SIGKILL simulates a crash) and waits for it; returns the
     // exit status as waitpid reports it, or -1 when it was not running.
@@ -57,7 +60,10 @@ private:
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
             ::dup2(pipeFds[1], STDOUT_FILENO);
-            ::setenv("MARLET_SERVER_FAST_HASH", "1", 1);
+            if (realPasswordHashes_)
+                ::unsetenv("MARLET_SERVER_FAST_HASH");
+            else
+                ::setenv("MARLET_SERVER_FAST_HASH", "1", 1);
             std::vector<char*> argv;
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -88,6 +94,7 @@ private:
         throw std::runtime_error("marlet-server did not report its address; output: " + buffer);
     }
 
+    bool realPasswordHashes_ = false;
     pid_t pid_ = -1;
     int out_ = -1;
     std::string baseUrl_;
