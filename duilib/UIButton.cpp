@@ -22,8 +22,11 @@ UINT CButtonUI::GetControlFlags() const {
 
 bool CButtonUI::Activate() {
     if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
-    return true;
+    if (!m_pManager) return true;
+    // False when the click handler removed the button: callers must not touch it then.
+    CControlRef alive(this);
+    m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
+    return static_cast<bool>(alive);
 }
 
 void CButtonUI::SetEnabled(bool enable) {

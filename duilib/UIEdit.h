@@ -8,6 +8,8 @@
 
 namespace DuiLib {
 
+class EditBridge;
+
 class CEditUI : public CLabelUI {
 public:
     CEditUI();
@@ -47,6 +49,7 @@ public:
 private:
     void EnsureLineEdit();
     void SyncGeometry();
+    void FocusLineEdit();
     void ApplyStyle();
     // Called by the line edit.
     void OnUserEdit(const CDuiString& text);
@@ -55,7 +58,7 @@ private:
     void OnFocusOut();
 
     QPointer<QLineEdit> m_edit;
-    QObject* m_bridge = nullptr;
+    EditBridge* m_bridge = nullptr;
     bool m_bPasswordMode = false;
     bool m_bReadOnly = false;
     bool m_bNumberOnly = false;

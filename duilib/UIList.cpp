@@ -199,7 +199,9 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
         return false;
     }
     EnsureVisible(m_iCurSel);
-    if (takeFocus) control->SetFocus();
+    CControlRef self(this);
+    if (takeFocus) control->SetFocus();  // a killfocus handler may change the list, or remove it
+    if (!self) return false;
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, m_iCurSel, old);
     return true;
 }

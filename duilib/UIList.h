@@ -94,6 +94,7 @@ public:
     CListHeaderUI();
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(std::wstring_view name) override;
+    int GetMaxHeight() const override;
     SIZE EstimateSize(SIZE available) override;
 };
 

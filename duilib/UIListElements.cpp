@@ -51,8 +51,9 @@ bool SelectRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, 
     if (!row->IsEnabled()) return false;
     if (select == selected) return true;
     selected = select;
+    CControlRef alive(row);
     if (select && owner) owner->SelectItem(index);
-    row->Invalidate();
+    if (alive) row->Invalidate();
     return true;
 }
 
@@ -63,9 +64,9 @@ bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI&
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_RBUTTONDOWN:
             if (row->IsEnabled()) {
+                CControlRef alive(row);
                 if (manager) manager->SendNotify(row, DUI_MSGTYPE_ITEMCLICK, event.wParam, event.lParam);
-                SelectRow(row, owner, index, selected, true);
-                row->Invalidate();
+                if (alive) SelectRow(row, owner, index, selected, true);
             }
             return true;
         case UIEVENT_DBLCLICK:

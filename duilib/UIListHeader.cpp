@@ -14,8 +14,13 @@ LPVOID CListHeaderUI::GetInterface(std::wstring_view name) {
     return name == L"ListHeader" ? this : CHorizontalLayoutUI::GetInterface(name);
 }
 
+int CListHeaderUI::GetMaxHeight() const {
+    // An empty header takes no room (its estimate of 0 would make it share the list's height).
+    return GetCount() == 0 ? 0 : CHorizontalLayoutUI::GetMaxHeight();
+}
+
 SIZE CListHeaderUI::EstimateSize(SIZE available) {
-    // An empty header takes no room; otherwise its fixed height, else its first item's.
+    // Its fixed height, else its first item's.
     if (GetCount() == 0) return {m_cxyFixed.cx, 0};
     if (m_cxyFixed.cy > 0) return m_cxyFixed;
     SIZE first = GetItemAt(0)->EstimateSize(available);

@@ -75,6 +75,21 @@ CControlUI* MatchClass(CControlUI* control, LPVOID data) {
 
 }  // namespace
 
+CControlRef::CControlRef(CControlUI* control) : m_control(control) {
+    m_manager = control ? control->GetManager() : nullptr;
+    if (m_manager) m_manager->m_refs.push_back(this);
+}
+
+CControlRef::~CControlRef() {
+    if (m_manager) std::erase(m_manager->m_refs, this);
+}
+
+struct CPaintManagerUI::QueuedNotify {
+    TNotifyUI msg;
+    CControlRef sender;
+    explicit QueuedNotify(const TNotifyUI& m) : msg(m), sender(m.pSender) {}
+};
+
 struct CPaintManagerUI::Timer {
     CControlUI* control;
     UINT id;
@@ -94,6 +109,11 @@ CPaintManagerUI::~CPaintManagerUI() {
     m_pRoot = nullptr;
     m_pFocus = m_pEventHover = m_pEventClick = m_pCapture = nullptr;
     delete root;
+    m_asyncNotifies.clear();
+    for (CControlRef* ref : m_refs) {
+        ref->m_manager = nullptr;
+        ref->m_control = nullptr;
+    }
 }
 
 void CPaintManagerUI::SetResourcePath(const CDuiString& path) {
@@ -148,7 +168,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (inside(m_pEventClick)) m_pEventClick = nullptr;
     if (inside(m_pCapture)) m_pCapture = nullptr;
     std::erase_if(m_timers, [&](const auto& t) { return inside(t->control); });
-    std::erase_if(m_asyncNotifies, [&](const TNotifyUI& n) { return inside(n.pSender); });
+    for (CControlRef* ref : m_refs)
+        if (inside(ref->m_control)) ref->m_control = nullptr;
     if (m_pRoot == control) m_pRoot = nullptr;
 }
 
@@ -183,16 +204,19 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
     msg.ptMouse = m_ptLastMouse;
     msg.dwTimestamp = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
     if (async) {
-        m_asyncNotifies.push_back(msg);
+        m_asyncNotifies.push_back(std::make_unique<QueuedNotify>(msg));
         if (m_asyncNotifies.size() == 1)
             QMetaObject::invokeMethod(
                 m_context.get(), [this] { DeliverAsyncNotifies(); }, Qt::QueuedConnection);
         return;
     }
-    // A listener may add or remove listeners while being told.
+    // A listener may add or remove listeners, or remove the sender, while being told.
+    CControlRef sender(msg.pSender);
     auto listeners = m_notifiers;
-    for (auto* n : listeners)
+    for (auto* n : listeners) {
+        if (msg.pSender && !sender) return;
         if (std::find(m_notifiers.begin(), m_notifiers.end(), n) != m_notifiers.end()) n->Notify(msg);
+    }
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* control, const CDuiString& type, WPARAM wParam, LPARAM lParam,
@@ -207,9 +231,11 @@ void CPaintManagerUI::SendNotify(CControlUI* control, const CDuiString& type, WP
 
 void CPaintManagerUI::DeliverAsyncNotifies() {
     while (!m_asyncNotifies.empty()) {
-        TNotifyUI msg = m_asyncNotifies.front();
+        std::unique_ptr<QueuedNotify> queued = std::move(m_asyncNotifies.front());
         m_asyncNotifies.erase(m_asyncNotifies.begin());
-        SendNotify(msg, false);
+        // A sender removed while the notification waited is never handed out.
+        if (queued->msg.pSender && !queued->sender) continue;
+        SendNotify(queued->msg, false);
     }
 }
 
@@ -232,14 +258,18 @@ bool CPaintManagerUI::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
 void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control == m_pFocus) return;
     if (control && (!control->IsVisible() || !control->IsEnabled())) return;
+    CControlRef target(control);
     CControlUI* old = m_pFocus;
     m_pFocus = nullptr;
     if (old) {
+        CControlRef losing(old);
         TEventUI ev;
         ev.Type = UIEVENT_KILLFOCUS;
         ev.pSender = control;
         old->Event(ev);
-        SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
+        if (losing) SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
+        // The handler may have removed the new focus or given the focus elsewhere itself.
+        if (!target || m_pFocus) return;
     }
     if (!control || control->GetManager() != this) return;
     m_pFocus = control;

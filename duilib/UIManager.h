@@ -14,6 +14,24 @@ class QObject;
 namespace DuiLib {
 
 class CWindowHost;
+class CPaintManagerUI;
+
+// A control pointer that turns null when the control goes away. Notification handlers may
+// remove anything, so code that still needs a control after telling someone checks it here.
+class CControlRef {
+public:
+    explicit CControlRef(CControlUI* control = nullptr);
+    ~CControlRef();
+    CControlRef(const CControlRef&) = delete;
+    CControlRef& operator=(const CControlRef&) = delete;
+    CControlUI* Get() const { return m_control; }
+    explicit operator bool() const { return m_control != nullptr; }
+
+private:
+    friend class CPaintManagerUI;
+    CPaintManagerUI* m_manager = nullptr;
+    CControlUI* m_control = nullptr;
+};
 
 struct TFontInfo {
     std::wstring face;
@@ -49,7 +67,8 @@ public:
     HWND GetPaintWindow() const { return m_hWnd; }
     bool AttachDialog(CControlUI* root);
     bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
-    // Forgets every reference to a control that is going away (focus, hover, timers, queued notifications).
+    // Forgets every reference to a control that is going away (focus, hover, timers, queued
+    // notifications, control references).
     void ReapObjects(CControlUI* control);
     CControlUI* GetRoot() const { return m_pRoot; }
 
@@ -147,6 +166,8 @@ public:
     void SetCursorShape(int shape);
 
 private:
+    friend class CControlRef;
+    struct QueuedNotify;
     void DeliverAsyncNotifies();
     void SendEvent(CControlUI* control, int type, POINT pt, WPARAM keyState, WPARAM wParam = 0);
     void UpdateHover(POINT pt, WPARAM keyState);
@@ -164,7 +185,8 @@ private:
 
     std::vector<INotifyUI*> m_notifiers;
     std::vector<IMessageFilterUI*> m_filters;
-    std::vector<TNotifyUI> m_asyncNotifies;
+    std::vector<std::unique_ptr<QueuedNotify>> m_asyncNotifies;
+    std::vector<CControlRef*> m_refs;
     struct Timer;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::unique_ptr<QObject> m_context;  // owns queued calls and timers

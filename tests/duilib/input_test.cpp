@@ -334,3 +334,111 @@ TEST_F(WindowFixture, TabWalksTheTabStopsThroughLineEdits) {
     uitest::Pump(2);
     EXPECT_EQ(pm.GetFocus(), second);
 }
+
+namespace {
+
+// A list of rows holding a name label, the way drive pages show files before a rename.
+std::wstring NameRows(int count) {
+    std::wstring rows;
+    for (int i = 0; i < count; ++i)
+        rows += L"<ListContainerElement name='row" + std::to_wstring(i) + L"' height='30'><Label name='name" +
+                std::to_wstring(i) + L"' text='文件" + std::to_wstring(i) + L"'/></ListContainerElement>";
+    return rows;
+}
+
+struct InPlaceEditFixture : WindowFixture {
+    CListUI* list = nullptr;
+    CEditUI* edit = nullptr;
+    // Starts a rename on a row: an edit made at run time, inserted and focused at once.
+    void StartRename(int row) {
+        Open(L"<List name='list' header='hidden'>" + NameRows(5) + L"</List>", 300, 200);
+        list = static_cast<CListUI*>(window->Find(L"list"));
+        edit = new CEditUI;
+        edit->SetName(L"rename");
+        edit->SetAttribute(L"align", L"center");
+        edit->SetText(L"文件" + std::to_wstring(row));
+        static_cast<CContainerUI*>(list->GetItemAt(row))->Add(edit);
+        edit->SetFocus();
+        uitest::Pump(3);
+    }
+    QLineEdit* Line() { return edit->GetLineEdit(); }
+};
+
+}  // namespace
+
+TEST_F(InPlaceEditFixture, AnEditInsertedAtRunTimeTakesTheKeyboardAtOnce) {
+    StartRename(1);
+    ASSERT_NE(Line(), nullptr);
+    EXPECT_EQ(window->GetPaintManager().GetFocus(), edit);
+    // The keyboard reaches the line edit without any click on it.
+    ASSERT_EQ(QApplication::focusWidget(), Line());
+    Line()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->GetText(), L"abc");
+    EXPECT_TRUE(Line()->alignment() & Qt::AlignHCenter);
+}
+
+TEST_F(InPlaceEditFixture, HandlersMayRemoveTheEditItsRowOrEveryRow) {
+    // Each case commits by one notification and removes something in its handler.
+    struct Case {
+        const wchar_t* notification;
+        int removesRow;  // -1: the whole list is emptied
+        int countAfter;
+    };
+    const Case cases[] = {{L"return", 1, 4}, {L"killfocus", -1, 0}, {L"killfocus", 1, 4}, {L"return", -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.notification, c.notification + wcslen(c.notification))
+                                        << " removes " << c.removesRow);
+        StartRename(1);
+        QPointer<QLineEdit> line = Line();
+        ASSERT_TRUE(line);
+        int commits = 0;
+        window->onNotify = [&](TNotifyUI& msg) {
+            if (msg.sType != c.notification || msg.pSender->GetName() != L"rename") return;
+            ++commits;
+            if (c.removesRow < 0)
+                list->RemoveAll();
+            else
+                list->RemoveAt(c.removesRow);
+        };
+        if (std::wstring(c.notification) == L"return")
+            QTest::keyClick(line, Qt::Key_Return);
+        else
+            ClickOn(L"row3");  // the press on another row takes the focus from the edit
+        uitest::Pump(3);
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(list->GetCount(), c.countAfter);
+        // The focus is nowhere or on a control that survived (the one pressed).
+        CControlUI* focus = window->GetPaintManager().GetFocus();
+        if (focus) EXPECT_NE(focus->GetName(), L"rename");
+        EXPECT_TRUE(uitest::RunUntil([&] { return line.isNull(); }));
+        window->onNotify = nullptr;
+        uitest::CloseWindow(window);
+        window = nullptr;
+    }
+}
+
+TEST_F(InPlaceEditFixture, SwitchingToAnotherWindowKeepsTheRenameOpen) {
+    StartRename(2);
+    uitest::TestWindow* other = uitest::OpenWindow(L"<Button name='b'/>", 200, 100);
+    other->ShowWindow();
+    ASSERT_TRUE(uitest::RunUntil([&] { return QApplication::activeWindow() == other->GetHWND(); }));
+    uitest::Pump(2);
+    EXPECT_EQ(Seen().Count(L"killfocus", L"rename"), 0);
+    EXPECT_EQ(window->GetPaintManager().GetFocus(), edit);
+    uitest::CloseWindow(other);
+    window->ShowWindow();
+    ASSERT_TRUE(uitest::RunUntil([&] { return QApplication::focusWidget() == Line(); }));
+    EXPECT_EQ(Seen().Count(L"killfocus", L"rename"), 0);
+}
+
+TEST_F(WindowFixture, QueuedNotificationsOfARemovedControlAreDropped) {
+    Open(L"<VerticalLayout><Button name='gone' height='30'/><Button name='stays' height='30'/></VerticalLayout>");
+    CPaintManagerUI& pm = window->GetPaintManager();
+    pm.SendNotify(window->Find(L"gone"), L"click", 0, 0, true);
+    pm.SendNotify(window->Find(L"stays"), L"click", 0, 0, true);
+    static_cast<CContainerUI*>(pm.GetRoot())->RemoveAt(0);
+    uitest::Pump(3);
+    EXPECT_EQ(Seen().Count(L"click", L"gone"), 0);
+    EXPECT_EQ(Seen().Count(L"click", L"stays"), 1);
+}
