@@ -318,6 +318,14 @@ void CControlUI::DoEvent(TEventUI& event) {
     if (m_pParent) m_pParent->DoEvent(event);
 }
 
+bool CControlUI::ForwardIfMouseDisabled(TEventUI& event) {
+    if (IsMouseEnabled() || event.Type <= UIEVENT__FIRST || event.Type >= UIEVENT__LAST ||
+        event.Type == UIEVENT_TIMER || event.Type == UIEVENT_KEYDOWN)
+        return false;
+    if (m_pParent) m_pParent->DoEvent(event);
+    return true;
+}
+
 bool CControlUI::HandleHoverEvent(const TEventUI& event, UINT& state, int cursorShape) {
     switch (event.Type) {
         case UIEVENT_MOUSEENTER:

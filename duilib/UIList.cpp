@@ -263,14 +263,7 @@ void CListUI::UpdateColumns() {
 }
 
 void CListUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST &&
-        event.Type != UIEVENT_KEYDOWN) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CVerticalLayoutUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS:

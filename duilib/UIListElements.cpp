@@ -6,12 +6,8 @@
 
 namespace DuiLib {
 
-namespace {
-
-// Row background: disabled > selected > hot > normal colour, then the matching state image,
-// else the row's own image or the list's row image, then the separator line.
-void DrawRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index, bool selected, UINT state,
-                       const CDuiString& ownImage) {
+void DrawListRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index, bool selected, UINT state,
+                           const CDuiString& ownImage) {
     if (!owner) return;
     TListInfoUI* info = owner->GetListInfo();
     CPaintManagerUI* manager = row->GetManager();
@@ -46,8 +42,7 @@ void DrawRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index,
     }
 }
 
-// Selection change of a row: the owner's selection follows, the row repaints.
-bool SelectRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select) {
+bool SelectListRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select) {
     if (!row->IsEnabled()) return false;
     if (select == selected) return true;
     selected = select;
@@ -57,8 +52,7 @@ bool SelectRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, 
     return true;
 }
 
-// Shared mouse and key handling of rows; returns true when the event was used.
-bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI& event, bool& selected, int index) {
+bool HandleListRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI& event, bool& selected, int index) {
     CPaintManagerUI* manager = row->GetManager();
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
@@ -66,7 +60,7 @@ bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI&
             if (row->IsEnabled()) {
                 CControlRef alive(row);
                 if (manager) manager->SendNotify(row, DUI_MSGTYPE_ITEMCLICK, event.wParam, event.lParam);
-                if (alive) SelectRow(row, owner, index, selected, true);
+                if (alive) SelectListRow(row, owner, index, selected, true);
             }
             return true;
         case UIEVENT_DBLCLICK:
@@ -98,6 +92,8 @@ bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI&
     }
 }
 
+namespace {
+
 void AttachOwner(CControlUI* owner, IListOwnerUI*& slot) {
     slot = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(L"IListOwner")) : nullptr;
 }
@@ -116,7 +112,7 @@ UINT CListElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
 
 void CListElementUI::SetOwner(CControlUI* owner) { AttachOwner(owner, m_pOwner); }
 
-bool CListElementUI::Select(bool select) { return SelectRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
+bool CListElementUI::Select(bool select) { return SelectListRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
 
 bool CListElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
@@ -138,14 +134,8 @@ void CListElementUI::SetEnabled(bool enable) {
 }
 
 void CListElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CControlUI::DoEvent(event);
-        return;
-    }
-    if (HandleRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
+    if (ForwardIfMouseDisabled(event)) return;
+    if (HandleListRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
     if (m_pOwner)
         m_pOwner->DoEvent(event);
     else
@@ -160,7 +150,7 @@ void CListElementUI::SetAttribute(const CDuiString& name, const CDuiString& valu
 }
 
 void CListElementUI::DrawItemBk(HDC hDC, const RECT&) {
-    DrawRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
+    DrawListRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
 }
 
 LPCTSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
@@ -230,7 +220,9 @@ UINT CListContainerElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN
 
 void CListContainerElementUI::SetOwner(CControlUI* owner) { AttachOwner(owner, m_pOwner); }
 
-bool CListContainerElementUI::Select(bool select) { return SelectRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
+bool CListContainerElementUI::Select(bool select) {
+    return SelectListRow(this, m_pOwner, m_iIndex, m_bSelected, select);
+}
 
 bool CListContainerElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
@@ -252,18 +244,12 @@ void CListContainerElementUI::SetEnabled(bool enable) {
 }
 
 void CListContainerElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CHorizontalLayoutUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     if (event.Type == UIEVENT_TIMER || event.Type == UIEVENT_CONTEXTMENU) {
         CControlUI::DoEvent(event);
         return;
     }
-    if (HandleRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
+    if (HandleListRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
     if (m_pOwner)
         m_pOwner->DoEvent(event);
     else
@@ -282,7 +268,7 @@ void CListContainerElementUI::PaintBkColor(HDC hDC) {
         CHorizontalLayoutUI::PaintBkColor(hDC);
         return;
     }
-    DrawRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
+    DrawListRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
 }
 
 }  // namespace DuiLib

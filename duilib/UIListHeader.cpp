@@ -68,13 +68,7 @@ RECT CListHeaderItemUI::GetThumbRect() const {
 }
 
 void CListHeaderItemUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     if (HandleHoverEvent(event, m_uButtonState)) return;
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:

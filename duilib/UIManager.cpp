@@ -4,10 +4,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,42 +15,6 @@ namespace {
 CDuiString& ResourcePath() {
     static CDuiString path;
     return path;
-}
-
-// Decoded images are shared by every window: the same skin file is read once per process.
-std::map<std::wstring, TImageInfo>& ImageCache() {
-    static std::map<std::wstring, TImageInfo> cache;
-    return cache;
-}
-
-TImageInfo LoadImageFile(const QString& path, DWORD mask) {
-    TImageInfo info;
-    auto image = std::make_shared<QImage>();
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid()) return info;
-        double scale = std::max(1.0, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
-        QSize size = renderer.defaultSize();
-        *image = QImage(QSize(qRound(size.width() * scale), qRound(size.height() * scale)),
-                        QImage::Format_ARGB32_Premultiplied);
-        image->fill(Qt::transparent);
-        QPainter painter(image.get());
-        renderer.render(&painter);
-        info.scale = scale;
-    } else if (!image->load(path)) {
-        return info;
-    }
-    if (mask) {
-        *image = image->convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = mask & 0x00FFFFFF;
-        for (int y = 0; y < image->height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
-            for (int x = 0; x < image->width(); ++x)
-                if ((line[x] & 0x00FFFFFF) == key) line[x] = 0;
-        }
-    }
-    info.image = std::move(image);
-    return info;
 }
 
 CControlUI* MatchName(CControlUI* control, LPVOID data) {
@@ -400,13 +361,10 @@ bool CPaintManagerUI::IsCaptionPoint(POINT pt) const {
 }
 
 const TImageInfo* CPaintManagerUI::GetImage(const CDuiString& file, DWORD mask) {
-    CDuiString path = FindSkinFile(file);
-    std::wstring key = path + L"|" + std::to_wstring(mask);
-    auto& cache = ImageCache();
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, LoadImageFile(QString::fromStdWString(path), mask)).first;
-    return it->second.image ? &it->second : nullptr;
+    return CImageCache::Get(FindSkinFile(file), mask);
 }
+
+void CPaintManagerUI::RemoveImage(const CDuiString& file) { CImageCache::Forget(FindSkinFile(file)); }
 
 SIZE CPaintManagerUI::GetClientSize() const {
     if (m_hWnd) return {m_hWnd->width(), m_hWnd->height()};
@@ -443,13 +401,15 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM keyState, WPARAM wParam) {
+    m_inputKeyState = keyState;
     if (!control) return;
     TEventUI ev;
     ev.Type = type;
     ev.pSender = control;
     ev.ptMouse = pt;
     ev.wKeyState = keyState;
-    ev.wParam = wParam;
+    // Mouse notifications sent from the event carry the key flags (Ctrl/Shift for selections).
+    ev.wParam = type == UIEVENT_SCROLLWHEEL ? wParam : keyState;
     ev.lParam = (static_cast<LPARAM>(pt.y) << 16) | (pt.x & 0xFFFF);
     ev.dwTimestamp = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
     control->Event(ev);

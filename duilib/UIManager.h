@@ -1,6 +1,7 @@
 #pragma once
 // One per window: the control tree, input routing, notifications, focus, timers, fonts, images.
 #include "duilib/UIControl.h"
+#include "duilib/UIImageCache.h"
 
 #include <QFont>
 
@@ -40,12 +41,6 @@ struct TFontInfo {
     bool underline = false;
     bool italic = false;
     QFont font;
-};
-
-// A decoded image; `scale` > 1 when drawn from a vector source at a higher density.
-struct TImageInfo {
-    std::shared_ptr<QImage> image;
-    double scale = 1.0;
 };
 
 class CPaintManagerUI {
@@ -137,8 +132,10 @@ public:
     // True when a point (client coordinates) drags the window.
     bool IsCaptionPoint(POINT pt) const;
 
-    // Images are loaded from the skin folders once and shared.
+    // Images are loaded from the skin folders once and shared; a file that could not be read is
+    // tried again next time. RemoveImage forgets a file that changed or went away.
     const TImageInfo* GetImage(const CDuiString& file, DWORD mask = 0);
+    void RemoveImage(const CDuiString& file);
 
     // Layout and painting.
     SIZE GetClientSize() const;
@@ -162,6 +159,8 @@ public:
     bool OnKeyDown(int vk, WPARAM keyState);
     void OnContextMenu(POINT pt, WPARAM keyState);
     POINT GetMousePos() const { return m_ptLastMouse; }
+    // Key and button flags (MK_*) of the latest mouse input.
+    WPARAM GetInputKeyState() const { return m_inputKeyState; }
     // Pointer shape over the window (a Qt::CursorShape value); reset to the arrow on each move.
     void SetCursorShape(int shape);
 
@@ -179,6 +178,7 @@ private:
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pCapture = nullptr;
     POINT m_ptLastMouse;
+    WPARAM m_inputKeyState = 0;
     SIZE m_szClient;
     bool m_bUpdateNeeded = true;
     bool m_bFirstLayout = true;

@@ -442,3 +442,28 @@ TEST_F(WindowFixture, QueuedNotificationsOfARemovedControlAreDropped) {
     EXPECT_EQ(Seen().Count(L"click", L"gone"), 0);
     EXPECT_EQ(Seen().Count(L"click", L"stays"), 1);
 }
+
+TEST_F(WindowFixture, SelectionDetailsTheWindowsRelyOn) {
+    Open(
+        L"<VerticalLayout><Combo name='sort' height='30'><ListLabelElement text='名称' height='28'/>"
+        L"<ListLabelElement text='大小' height='28' selected='true'/></Combo>"
+        L"<List name='list' height='100'>" +
+        Rows(3) +
+        L"</List><TreeView name='tree'><TreeNode name='n0' text='甲' height='24'/>"
+        L"<TreeNode name='n1' text='乙' height='24'/></TreeView></VerticalLayout>");
+    // The combo shows the item its skin marked selected.
+    auto* combo = static_cast<CComboUI*>(window->Find(L"sort"));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetText(), L"大小");
+    // Mouse notifications carry the key flags.
+    ClickOn(L"row1", Qt::ControlModifier);
+    ClickOn(L"row2", Qt::ShiftModifier);
+    std::vector<WPARAM> flags;
+    for (const auto& e : Seen().seen)
+        if (e.type == L"itemclick") flags.push_back(e.wParam & (MK_CONTROL | MK_SHIFT));
+    EXPECT_EQ(flags, (std::vector<WPARAM>{MK_CONTROL, MK_SHIFT}));
+    // The tree tells "selectchanged" with "itemselect".
+    ClickOn(L"n1");
+    EXPECT_EQ(Seen().Count(L"itemselect", L"tree"), 1);
+    EXPECT_EQ(Seen().Count(L"selectchanged", L"tree"), 1);
+}
