@@ -4,6 +4,7 @@
 #include "duilib/UIParse.h"
 #include "duilib/UIRender.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -27,10 +28,13 @@ protected:
         if (event->type() == QEvent::FocusIn)
             m_owner->OnFocusIn();
         else if (event->type() == QEvent::FocusOut) {
-            // Another application or a popup taking the keyboard is no change of focus inside
-            // the window: the edit keeps it (an in-place rename is not committed by that).
+            // Another application, a popup or another window taking the keyboard is no change of
+            // focus inside the window: the edit keeps it (an in-place rename is not committed).
             auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) m_owner->OnFocusOut();
+            QWidget* now = QApplication::focusWidget();
+            bool insideWindow = !now || now->window() == static_cast<QWidget*>(watched)->window();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && insideWindow)
+                m_owner->OnFocusOut();
         } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

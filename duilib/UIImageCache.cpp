@@ -40,8 +40,8 @@ bool LoadBitmap(const QString& path, TImageInfo& info) {
     auto image = std::make_shared<QImage>();
     if (ScreenRatio() >= 2.0) {
         QFileInfo file(path);
-        QString doubled = file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral("@2x.") +
-                          file.suffix();
+        QString doubled =
+            file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral("@2x.") + file.suffix();
         if (QFileInfo::exists(doubled) && image->load(doubled)) {
             info.image = std::move(image);
             info.scale = 2.0;
@@ -71,8 +71,8 @@ const TImageInfo* CImageCache::Get(const CDuiString& path, DWORD mask) {
     if (auto it = cache.find(key); it != cache.end()) return &it->second;
     QString file = QString::fromStdWString(path);
     TImageInfo info;
-    bool loaded = file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? LoadSvg(file, info)
-                                                                              : LoadBitmap(file, info);
+    bool loaded =
+        file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? LoadSvg(file, info) : LoadBitmap(file, info);
     if (!loaded) return nullptr;
     if (mask) ApplyMask(*info.image, mask);
     return &cache.emplace(std::move(key), std::move(info)).first->second;

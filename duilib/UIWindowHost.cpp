@@ -54,7 +54,8 @@ CWindowHost::CWindowHost(CWindowWnd* window, QWidget* owner, Qt::WindowFlags fla
     }
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // A popup gets the keys while open without taking the focus from the window it serves.
+    setFocusPolicy(IsPopup() ? Qt::NoFocus : Qt::StrongFocus);
     std::lock_guard lock(HostsMutex());
     LiveHosts().insert(this);
 }
