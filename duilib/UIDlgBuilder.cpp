@@ -156,6 +156,11 @@ CControlUI* CDialogBuilder::BuildChildren(const CMarkupNode& node, CControlUI* p
                 CDialogBuilder inner;
                 inner.m_embedded = true;
                 CControlUI* built = inner.Create(*source, {}, m_callback, manager, parent);
+                if (!built && i == 0)
+                    qWarning("skin %s: include %s builds nothing: %s",
+                             qUtf8Printable(QString::fromStdWString(m_source)),
+                             qUtf8Printable(QString::fromStdWString(*source)),
+                             qUtf8Printable(QString::fromStdWString(inner.GetLastError())));
                 if (!first) first = built;
             }
             continue;

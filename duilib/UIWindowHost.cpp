@@ -292,27 +292,25 @@ void CWindowHost::enterEvent(QEnterEvent* e) {
     if (m_systemMoving) EndMove();
 }
 
-DWORD CWindowHost::OfferFiles(QDropEvent* e, bool dropped) {
-    if (!m_window || !e->mimeData()->hasUrls()) return DROPEFFECT_NONE;
+void CWindowHost::AnswerFiles(QDropEvent* e, bool dropped) {
     TDropFilesUI files;
-    for (const QUrl& url : e->mimeData()->urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) files.paths.push_back(url.toLocalFile().toStdWString());
-    if (files.paths.empty()) return DROPEFFECT_NONE;
+    if (m_window && e->mimeData()->hasUrls())
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+                files.paths.push_back(url.toLocalFile().toStdWString());
+    if (files.paths.empty()) {
+        e->ignore();  // no files: the pointer shows that nothing can be dropped
+        return;
+    }
     files.keyState = KeyStateFromQt(e->modifiers(), e->buttons());
     files.allowedEffects =
         static_cast<DWORD>(e->possibleActions().toInt()) & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
     files.pt = ToPoint(e->position());
     files.dropped = dropped;
     auto effect = static_cast<DWORD>(m_window->HandleMessage(WM_DROPFILES, 0, reinterpret_cast<LPARAM>(&files)));
-    // Only an action the source allows can be taken.
-    return effect & files.allowedEffects;
-}
-
-void CWindowHost::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
-
-void CWindowHost::dragMoveEvent(QDragMoveEvent* e) {
-    DWORD effect = OfferFiles(e, false);
-    if (effect == DROPEFFECT_NONE) {
+    // Only one action the source allows can be taken.
+    if (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE && effect != DROPEFFECT_LINK) effect = DROPEFFECT_NONE;
+    if ((effect & files.allowedEffects) == 0) {
         e->ignore();
         return;
     }
@@ -320,15 +318,9 @@ void CWindowHost::dragMoveEvent(QDragMoveEvent* e) {
     e->accept();
 }
 
-void CWindowHost::dropEvent(QDropEvent* e) {
-    DWORD effect = OfferFiles(e, true);
-    if (effect == DROPEFFECT_NONE) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(static_cast<Qt::DropAction>(effect));
-    e->accept();
-}
+void CWindowHost::dragEnterEvent(QDragEnterEvent* e) { AnswerFiles(e, false); }
+void CWindowHost::dragMoveEvent(QDragMoveEvent* e) { AnswerFiles(e, false); }
+void CWindowHost::dropEvent(QDropEvent* e) { AnswerFiles(e, true); }
 
 bool CWindowHost::focusNextPrevChild(bool next) {
     return m_manager ? m_manager->SetNextTabControl(next) : QWidget::focusNextPrevChild(next);

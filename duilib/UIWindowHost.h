@@ -62,8 +62,8 @@ private:
     CWindowHost* OwnerPopupAt(QPoint global) const;
     // Closes this popup and its owner popups up to (not including) `keep`.
     void ClosePopupsUpTo(const CWindowHost* keep);
-    // Asks the window which action it takes for the files of a drag; DROPEFFECT_NONE when none.
-    DWORD OfferFiles(QDropEvent* e, bool dropped);
+    // Asks the window which action it takes for the files of a drag and answers the drag with it.
+    void AnswerFiles(QDropEvent* e, bool dropped);
     bool StartSystemDrag(QMouseEvent* e);
     // Frameless windows resize from the skin's size box along their edges.
     bool StartSystemResize(QMouseEvent* e);

@@ -32,8 +32,9 @@ CDuiString RowXml(const CGalleryMenu::Item& item) {
                                     : L"bkimage=\"file='toolbar.svg' source='" + std::to_wstring(item.icon * 16) +
                                           L",0," + std::to_wstring(item.icon * 16 + 16) + L",16'\"";
     CDuiString arrow = item.submenu.empty() ? CDuiString()
-                                            : CDuiString(L"<Label text='›' width='24' mouse='false' font='3' "
-                                                         L"textcolor='#FF86909C'/>");
+                                            : CDuiString(
+                                                  L"<Label text='›' width='24' mouse='false' font='3' "
+                                                  L"textcolor='#FF86909C'/>");
     return L"<ListContainerElement name='" + Escaped(item.name) + L"' height='30'><Control width='16' height='16' " +
            L"padding='12,7,0,7' mouse='false' " + icon + L"/><Label text='" + Escaped(item.text) +
            L"' mouse='false' textpadding='10,0,0,0' textcolor='#FF1F2329'/>" + arrow + L"</ListContainerElement>";
@@ -94,8 +95,8 @@ void CGalleryMenu::OpenSubmenu(CControlUI* row, const std::vector<Item>& items) 
     auto* sub = new CGalleryMenu(items, m_onPick, GetHWND());
     SIZE size = sub->MenuSize();
     POINT at = ClientToScreen({row->GetPos().right - 2, row->GetPos().top - 5});
-    if (sub->Create(GetHWND(), L"submenu", WS_POPUP, UI_WNDSTYLE_EX_MENU | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, at.x,
-                    at.y, size.cx, size.cy)) {
+    if (sub->Create(GetHWND(), L"submenu", WS_POPUP, UI_WNDSTYLE_EX_MENU | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, at.x, at.y,
+                    size.cx, size.cy)) {
         sub->ShowWindow();
         m_submenu = sub->GetHWND();
     }

@@ -16,7 +16,7 @@ public:
     struct Item {
         CDuiString name;  // empty: a separator
         CDuiString text;
-        int icon = -1;                  // cell of toolbar.svg, -1 for none
+        int icon = -1;                   // cell of toolbar.svg, -1 for none
         std::vector<Item> submenu = {};  // opened by the item
     };
     using PickHandler = std::function<void(const CDuiString& itemName)>;

@@ -221,3 +221,40 @@ TEST(Builder, AWindowWhoseSkinDoesNotBuildIsNoWindow) {
         EXPECT_TRUE(destroyed);
     }
 }
+
+namespace {
+std::vector<QString>& LoggedWarnings() {
+    static std::vector<QString> seen;
+    return seen;
+}
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) LoggedWarnings().push_back(text);
+}
+}  // namespace
+
+TEST(Builder, AnUnknownTagIsLoggedOncePerSkinFile) {
+    uitest::App();
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("row.xml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<HorizontalLayout><Sparkle><Label name='inside'/></Sparkle><Label name='kept'/></HorizontalLayout>");
+    }
+    LoggedWarnings().clear();
+    QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    CPaintManagerUI pm;
+    for (int row = 0; row < 3; ++row) {  // a row template built for every row
+        CDialogBuilder builder;
+        CControlUI* built = builder.Create(path.toStdWString(), {}, nullptr, &pm);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(pm.FindSubControlByName(built, L"inside"), nullptr);
+        EXPECT_NE(pm.FindSubControlByName(built, L"kept"), nullptr);
+        delete built;
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(LoggedWarnings().size(), 1u);
+    EXPECT_TRUE(LoggedWarnings()[0].contains(path));
+    EXPECT_TRUE(LoggedWarnings()[0].contains(QStringLiteral("Sparkle")));
+}
