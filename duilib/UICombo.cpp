@@ -188,7 +188,9 @@ bool CComboUI::SelectItem(int index, bool takeFocus) {
     }
     m_iCurSel = index;
     item->Select(true);
-    if (takeFocus) SetFocus();
+    CControlRef self(this);
+    if (takeFocus) SetFocus();  // a "killfocus" handler may remove the combo
+    if (!self) return false;
     Invalidate();
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, m_iCurSel, old);
     return true;

@@ -93,14 +93,7 @@ void CContainerUI::SetChildPadding(int padding) {
     NeedUpdate();
 }
 
-void CContainerUI::SetVisible(bool visible) {
-    if (m_bVisible == visible) return;
-    CControlUI::SetVisible(visible);
-    for (auto* item : m_items) item->SetInternVisible(IsVisible());
-}
-
-void CContainerUI::SetInternVisible(bool visible) {
-    CControlUI::SetInternVisible(visible);
+void CContainerUI::OnVisibleChanged() {
     for (auto* item : m_items) item->SetInternVisible(IsVisible());
 }
 

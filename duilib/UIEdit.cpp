@@ -160,13 +160,7 @@ void CEditUI::SetEnabled(bool enable) {
     if (m_edit) m_edit->setEnabled(enable);
 }
 
-void CEditUI::SetVisible(bool visible) {
-    CLabelUI::SetVisible(visible);
-    if (m_edit) m_edit->setVisible(IsVisible());
-}
-
-void CEditUI::SetInternVisible(bool visible) {
-    CLabelUI::SetInternVisible(visible);
+void CEditUI::OnVisibleChanged() {
     if (m_edit) m_edit->setVisible(IsVisible());
 }
 

@@ -20,8 +20,6 @@ public:
 
     void SetText(const CDuiString& text) override;
     void SetEnabled(bool enable = true) override;
-    void SetVisible(bool visible = true) override;
-    void SetInternVisible(bool visible = true) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void Move(SIZE offset, bool needInvalidate = true) override;
     void SetFont(int index);
@@ -45,6 +43,9 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const CDuiString& name, const CDuiString& value) override;
     void PaintText(HDC hDC) override;
+
+protected:
+    void OnVisibleChanged() override;
 
 private:
     void EnsureLineEdit();

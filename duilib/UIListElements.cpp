@@ -121,11 +121,13 @@ bool CListElementUI::Activate() {
 }
 
 void CListElementUI::SetVisible(bool visible) {
-    CControlUI::SetVisible(visible);
-    if (!IsVisible() && m_bSelected) {
+    // A hidden row is no selection; the list is told first, as hiding may end a focus.
+    CControlRef alive(this);
+    if (!visible && m_bSelected) {
         m_bSelected = false;
         if (m_pOwner) m_pOwner->SelectItem(-1);
     }
+    if (alive) CControlUI::SetVisible(visible);
 }
 
 void CListElementUI::SetEnabled(bool enable) {
@@ -231,11 +233,13 @@ bool CListContainerElementUI::Activate() {
 }
 
 void CListContainerElementUI::SetVisible(bool visible) {
-    CHorizontalLayoutUI::SetVisible(visible);
-    if (!IsVisible() && m_bSelected) {
+    // A hidden row is no selection; the list is told first, as hiding may end a focus.
+    CControlRef alive(this);
+    if (!visible && m_bSelected) {
         m_bSelected = false;
         if (m_pOwner) m_pOwner->SelectItem(-1);
     }
+    if (alive) CHorizontalLayoutUI::SetVisible(visible);
 }
 
 void CListContainerElementUI::SetEnabled(bool enable) {

@@ -467,3 +467,27 @@ TEST_F(WindowFixture, SelectionDetailsTheWindowsRelyOn) {
     EXPECT_EQ(Seen().Count(L"itemselect", L"tree"), 1);
     EXPECT_EQ(Seen().Count(L"selectchanged", L"tree"), 1);
 }
+
+TEST_F(WindowFixture, HidingThePageOfARenameEndsItSafely) {
+    // The page switch hides the edit; its "killfocus" handler removes the edit's whole row.
+    Open(L"<TabLayout name='pages'><List name='list' header='hidden'>" + NameRows(3) +
+         L"</List><Label name='other' text='另一页'/></TabLayout>");
+    auto* list = static_cast<CListUI*>(window->Find(L"list"));
+    auto* edit = new CEditUI;
+    edit->SetName(L"rename");
+    static_cast<CContainerUI*>(list->GetItemAt(1))->Add(edit);
+    edit->SetFocus();
+    uitest::Pump(2);
+    QPointer<QLineEdit> line = edit->GetLineEdit();
+    window->onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == L"killfocus" && msg.pSender->GetName() == L"rename") list->RemoveAt(1);
+    };
+    EXPECT_TRUE(static_cast<CTabLayoutUI*>(window->Find(L"pages"))->SelectItem(1));
+    uitest::Pump(2);
+    window->onNotify = nullptr;
+    EXPECT_EQ(Seen().Count(L"killfocus", L"rename"), 1);
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(window->GetPaintManager().GetFocus(), nullptr);
+    EXPECT_TRUE(uitest::RunUntil([&] { return line.isNull(); }));
+    EXPECT_EQ(Seen().Count(L"tabselect", L"pages"), 1);
+}
