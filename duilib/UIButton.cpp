@@ -22,8 +22,11 @@ UINT CButtonUI::GetControlFlags() const {
 
 bool CButtonUI::Activate() {
     if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
-    return true;
+    if (!m_pManager) return true;
+    // False when the click handler removed the button: callers must not touch it then.
+    CControlRef alive(this);
+    m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK, m_pManager->GetInputKeyState());
+    return static_cast<bool>(alive);
 }
 
 void CButtonUI::SetEnabled(bool enable) {
@@ -32,14 +35,7 @@ void CButtonUI::SetEnabled(bool enable) {
 }
 
 void CButtonUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST && event.Type != UIEVENT_TIMER &&
-        event.Type != UIEVENT_KEYDOWN) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     if (HandleHoverEvent(event, m_uButtonState, Qt::PointingHandCursor)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:

@@ -147,9 +147,12 @@ void CComboUI::RenumberItems(int from) {
 
 bool CComboUI::AddAt(CControlUI* control, int index) {
     if (!CContainerUI::AddAt(control, index)) return false;
-    if (auto* item = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"))) item->SetOwner(this);
+    auto* item = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"));
+    if (item) item->SetOwner(this);
     if (m_iCurSel >= index) ++m_iCurSel;
     RenumberItems(index);
+    // The item the skin marked selected is the one shown.
+    if (item && item->IsSelected() && m_iCurSel != index) SelectItem(index);
     return true;
 }
 
@@ -185,7 +188,9 @@ bool CComboUI::SelectItem(int index, bool takeFocus) {
     }
     m_iCurSel = index;
     item->Select(true);
-    if (takeFocus) SetFocus();
+    CControlRef self(this);
+    if (takeFocus) SetFocus();  // a "killfocus" handler may remove the combo
+    if (!self) return false;
     Invalidate();
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, m_iCurSel, old);
     return true;

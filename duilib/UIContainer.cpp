@@ -93,14 +93,7 @@ void CContainerUI::SetChildPadding(int padding) {
     NeedUpdate();
 }
 
-void CContainerUI::SetVisible(bool visible) {
-    if (m_bVisible == visible) return;
-    CControlUI::SetVisible(visible);
-    for (auto* item : m_items) item->SetInternVisible(IsVisible());
-}
-
-void CContainerUI::SetInternVisible(bool visible) {
-    CControlUI::SetInternVisible(visible);
+void CContainerUI::OnVisibleChanged() {
     for (auto* item : m_items) item->SetInternVisible(IsVisible());
 }
 
@@ -393,13 +386,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST && event.Type != UIEVENT_TIMER) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CControlUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     if (event.Type == UIEVENT_SCROLLWHEEL) {
         if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() && m_pVerticalScrollBar->IsEnabled()) {
             SIZE before = GetScrollPos();

@@ -47,8 +47,6 @@ public:
     virtual int GetChildPadding() const { return m_iChildPadding; }
     virtual void SetChildPadding(int padding);
 
-    void SetVisible(bool visible = true) override;
-    void SetInternVisible(bool visible = true) override;
     void SetEnabled(bool enable = true) override;
     void SetMouseEnabled(bool enable = true) override;
     bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
@@ -87,6 +85,7 @@ public:
     int FindSelectable(int index, bool forward = true) const;
 
 protected:
+    void OnVisibleChanged() override;
     // Places a floating child from its fixed position and relative movement.
     virtual void SetFloatPos(int index);
     // After children are placed: shows or hides the bars for content of the given size.

@@ -172,13 +172,25 @@ void CControlUI::SetVisible(bool visible) {
     bool wasVisible = IsVisible();
     m_bVisible = visible;
     if (m_bFocused && !visible) m_bFocused = false;
-    if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+    OnVisibleChanged();
     if (IsVisible() != wasVisible) NeedParentUpdate();
+    DropFocusIfHidden();  // last: the "killfocus" handler may remove this control
 }
 
 void CControlUI::SetInternVisible(bool visible) {
+    // Only the control whose own visibility changed gives up the focus (SetVisible), never one
+    // in the middle of a walk over a subtree that a "killfocus" handler could change.
     m_bInternVisible = visible;
-    if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+    OnVisibleChanged();
+}
+
+void CControlUI::DropFocusIfHidden() {
+    if (!m_pManager || IsVisible()) return;
+    for (CControlUI* c = m_pManager->GetFocus(); c; c = c->GetParent())
+        if (c == this) {
+            m_pManager->SetFocus(nullptr);
+            return;
+        }
 }
 
 void CControlUI::SetEnabled(bool enable) {
@@ -316,6 +328,14 @@ void CControlUI::DoEvent(TEventUI& event) {
             break;
     }
     if (m_pParent) m_pParent->DoEvent(event);
+}
+
+bool CControlUI::ForwardIfMouseDisabled(TEventUI& event) {
+    if (IsMouseEnabled() || event.Type <= UIEVENT__FIRST || event.Type >= UIEVENT__LAST ||
+        event.Type == UIEVENT_TIMER || event.Type == UIEVENT_KEYDOWN)
+        return false;
+    if (m_pParent) m_pParent->DoEvent(event);
+    return true;
 }
 
 bool CControlUI::HandleHoverEvent(const TEventUI& event, UINT& state, int cursorShape) {

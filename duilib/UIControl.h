@@ -135,6 +135,13 @@ public:
     virtual void PaintBorder(HDC hDC);
 
 protected:
+    // Called when the control's own or inherited visibility changed (containers pass it on).
+    virtual void OnVisibleChanged() {}
+    // A hidden control gives up the focus, also when it lies inside it.
+    void DropFocusIfHidden();
+    // A control that does not take the mouse passes the event on to its parent (a row's parent
+    // hands it to the list); its own timers and keys stay with it. True when passed on.
+    bool ForwardIfMouseDisabled(TEventUI& event);
     // Keeps the hot bit of a state word on mouse enter and leave and, when a shape is given,
     // sets the pointer over an enabled control; true when the event was one of those.
     bool HandleHoverEvent(const TEventUI& event, UINT& state, int cursorShape = -1);

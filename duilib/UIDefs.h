@@ -68,9 +68,17 @@ inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_NCACTIVATE = 0x0086;
+// Non-client input: wParam HTCAPTION, lParam the pointer in screen coordinates (y << 16 | x).
+inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;      // sent once when a move of the window ends
+inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;  // double click in the caption band
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;    // right press in the caption band
+inline constexpr WPARAM HTCAPTION = 2;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+// Files dragged over (or dropped on) a window that accepts drops: lParam points at a TDropFilesUI,
+// the result is the DROPEFFECT the window takes (DROPEFFECT_NONE refuses).
+inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
@@ -97,9 +105,18 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000u;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080u;
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100u;
+// The toolkit's own extended style: a popup menu window (positioned where asked, takes the
+// pointer and keyboard without being activated, closes on Escape or a click outside).
+inline constexpr DWORD UI_WNDSTYLE_EX_MENU = 0x80000000u;
 inline constexpr DWORD UI_WNDSTYLE_FRAME = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 inline constexpr DWORD UI_WNDSTYLE_DIALOG = WS_VISIBLE | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// Drop actions; the same bits as the sources' allowed actions.
+inline constexpr DWORD DROPEFFECT_NONE = 0;
+inline constexpr DWORD DROPEFFECT_COPY = 1;
+inline constexpr DWORD DROPEFFECT_MOVE = 2;
+inline constexpr DWORD DROPEFFECT_LINK = 4;
 
 // Virtual key codes delivered in TEventUI::chKey.
 inline constexpr int VK_BACK = 0x08;

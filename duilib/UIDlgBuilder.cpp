@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <set>
+
 namespace DuiLib {
 
 const std::wstring* CMarkupNode::Attribute(std::wstring_view key) const {
@@ -51,7 +53,9 @@ CControlUI* CDialogBuilder::Create(const CDuiString& xml, const CDuiString&, IDi
     std::wstring text;
     if (!xml.empty() && xml.front() == L'<') {
         text = xml;
+        m_source = L"(skin text)";
     } else {
+        m_source = xml;
         CDuiString path = manager ? manager->FindSkinFile(xml) : CPaintManagerUI::GetResourcePath() + xml;
         QFile file(QString::fromStdWString(path));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -71,7 +75,9 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
     m_callback = callback;
     const CMarkupNode& root = *m_root;
     if (EqualsNoCase(root.name, L"Window")) {
-        if (manager) ApplyWindowNode(root, manager);
+        // Only the skin of the window itself sets up the window; a skin built into a container
+        // (an include, a page) leaves the host's size, caption, fonts and defaults alone.
+        if (manager && !parent && !m_embedded && !manager->GetRoot()) ApplyWindowNode(root, manager);
         return BuildChildren(root, parent, manager);
     }
     CMarkupNode holder;
@@ -128,6 +134,14 @@ void CDialogBuilder::ApplyWindowNode(const CMarkupNode& node, CPaintManagerUI* m
     }
 }
 
+void CDialogBuilder::ReportUnknownTag(const std::wstring& tag) const {
+    // Once per skin and tag: a skin built for every row would otherwise flood the log.
+    static std::set<std::wstring> reported;
+    if (reported.insert(m_source + L"|" + tag).second)
+        qWarning("skin %s: unknown tag <%s>, left out with everything inside it",
+                 qUtf8Printable(QString::fromStdWString(m_source)), qUtf8Printable(QString::fromStdWString(tag)));
+}
+
 CControlUI* CDialogBuilder::BuildChildren(const CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager) {
     CControlUI* first = nullptr;
     for (const auto& child : node.children) {
@@ -140,14 +154,23 @@ CControlUI* CDialogBuilder::BuildChildren(const CMarkupNode& node, CControlUI* p
             int count = child.Attribute(L"count") ? std::max(1, ParseInt(*child.Attribute(L"count"))) : 1;
             for (int i = 0; i < count; ++i) {
                 CDialogBuilder inner;
+                inner.m_embedded = true;
                 CControlUI* built = inner.Create(*source, {}, m_callback, manager, parent);
+                if (!built && i == 0)
+                    qWarning("skin %s: include %s builds nothing: %s",
+                             qUtf8Printable(QString::fromStdWString(m_source)),
+                             qUtf8Printable(QString::fromStdWString(*source)),
+                             qUtf8Printable(QString::fromStdWString(inner.GetLastError())));
                 if (!first) first = built;
             }
             continue;
         }
         CControlUI* control = CreateStockControl(child.name);
         if (!control && m_callback) control = m_callback->CreateControl(child.name.c_str());
-        if (!control) continue;
+        if (!control) {
+            ReportUnknownTag(child.name);
+            continue;
+        }
         // Children first, so attributes such as a tab selection see them; defaults before own attributes.
         BuildChildren(child, control, manager);
         if (manager) {

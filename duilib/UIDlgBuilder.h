@@ -43,8 +43,11 @@ public:
 private:
     CControlUI* BuildChildren(const CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager);
     void ApplyWindowNode(const CMarkupNode& node, CPaintManagerUI* manager);
+    void ReportUnknownTag(const std::wstring& tag) const;
 
     std::shared_ptr<CMarkupNode> m_root;
+    std::wstring m_source;    // the skin file's name, or a mark for skin text
+    bool m_embedded = false;  // built for an <Include>: never sets up the window
     IDialogBuilderCallback* m_callback = nullptr;
     std::wstring m_error;
 };

@@ -4,6 +4,7 @@
 #include "duilib/UIParse.h"
 #include "duilib/UIRender.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -12,18 +13,29 @@
 
 namespace DuiLib {
 
-// Relays the line edit's focus changes and keys to its control.
+// Relays the line edit's focus changes, edits and keys to its control, until the control is gone.
 class EditBridge : public QObject {
 public:
     EditBridge(CEditUI* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
+    void Detach() { m_owner = nullptr; }
+    void OnTextEdited(const QString& text) {
+        if (m_owner) m_owner->OnUserEdit(text.toStdWString());
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_owner) return QObject::eventFilter(watched, event);
         if (event->type() == QEvent::FocusIn)
             m_owner->OnFocusIn();
-        else if (event->type() == QEvent::FocusOut)
-            m_owner->OnFocusOut();
-        else if (event->type() == QEvent::KeyPress) {
+        else if (event->type() == QEvent::FocusOut) {
+            // Another application, a popup or another window taking the keyboard is no change of
+            // focus inside the window: the edit keeps it (an in-place rename is not committed).
+            auto reason = static_cast<QFocusEvent*>(event)->reason();
+            QWidget* now = QApplication::focusWidget();
+            bool insideWindow = !now || now->window() == static_cast<QWidget*>(watched)->window();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && insideWindow)
+                m_owner->OnFocusOut();
+        } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 m_owner->OnReturn();
@@ -42,7 +54,15 @@ CEditUI::CEditUI() {
     m_uTextStyle = DT_VCENTER | DT_SINGLELINE | DT_LEFT;
 }
 
-CEditUI::~CEditUI() { delete m_edit.data(); }
+CEditUI::~CEditUI() {
+    if (!m_edit) return;
+    // The edit may go from inside its line edit's own key or focus handling ("return" and
+    // "killfocus" handlers remove it), so the line edit is only cut loose here and deleted later.
+    m_bridge->Detach();
+    if (m_edit->hasFocus() && m_edit->parentWidget()) m_edit->parentWidget()->setFocus(Qt::OtherFocusReason);
+    m_edit->hide();
+    m_edit->deleteLater();
+}
 
 LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
 
@@ -59,8 +79,7 @@ void CEditUI::EnsureLineEdit() {
     m_edit->setText(QString::fromStdWString(m_sText));
     m_bridge = new EditBridge(this, m_edit);
     m_edit->installEventFilter(m_bridge);
-    QObject::connect(m_edit, &QLineEdit::textEdited, m_bridge,
-                     [this](const QString& t) { OnUserEdit(t.toStdWString()); });
+    QObject::connect(m_edit, &QLineEdit::textEdited, m_bridge, &EditBridge::OnTextEdited);
     ApplyStyle();
     SyncGeometry();
 }
@@ -77,6 +96,10 @@ void CEditUI::ApplyStyle() {
     else
         m_edit->setValidator(nullptr);
     if (m_pManager) m_edit->setFont(m_pManager->GetFont(m_iFont));
+    Qt::Alignment horizontal = (m_uTextStyle & DT_CENTER)  ? Qt::AlignHCenter
+                               : (m_uTextStyle & DT_RIGHT) ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+    m_edit->setAlignment(horizontal | Qt::AlignVCenter);
     DWORD text = m_dwTextColor ? m_dwTextColor : (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
     auto css = [](DWORD c) {
         return QString("rgba(%1,%2,%3,%4)")
@@ -117,6 +140,13 @@ void CEditUI::SyncGeometry() {
         inside = IntersectRect(&cut, m_rcItem, p->GetPos()) && cut == m_rcItem;
     }
     m_edit->setVisible(IsVisible() && inside);
+    // Focus given before the control had a place (an edit inserted at run time) arrives now.
+    if (m_pManager && m_pManager->GetFocus() == this) FocusLineEdit();
+}
+
+void CEditUI::FocusLineEdit() {
+    if (m_edit && m_edit->isVisible() && m_edit->window()->focusWidget() != m_edit.data())
+        m_edit->setFocus(Qt::OtherFocusReason);
 }
 
 void CEditUI::SetText(const CDuiString& text) {
@@ -130,13 +160,7 @@ void CEditUI::SetEnabled(bool enable) {
     if (m_edit) m_edit->setEnabled(enable);
 }
 
-void CEditUI::SetVisible(bool visible) {
-    CLabelUI::SetVisible(visible);
-    if (m_edit) m_edit->setVisible(IsVisible());
-}
-
-void CEditUI::SetInternVisible(bool visible) {
-    CLabelUI::SetInternVisible(visible);
+void CEditUI::OnVisibleChanged() {
     if (m_edit) m_edit->setVisible(IsVisible());
 }
 
@@ -212,7 +236,7 @@ void CEditUI::OnFocusOut() {
 void CEditUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
-            if (m_edit && !m_edit->hasFocus() && m_edit->isVisible()) m_edit->setFocus(Qt::OtherFocusReason);
+            FocusLineEdit();
             break;  // the label keeps the focused state
         case UIEVENT_KILLFOCUS:
             // Keys must stop reaching the line edit once another control has the focus.
@@ -252,12 +276,11 @@ void CEditUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
     } else if (n == L"nativebkcolor") {
         m_dwNativeBkColor = ParseColor(value);
         ApplyStyle();
-    } else if (n == L"font")
-        SetFont(ParseInt(value));
-    else if (n == L"textcolor")
-        SetTextColor(ParseColor(value));
-    else
+    } else {
+        // Alignment, font and colours of the label reach the line edit too.
         CLabelUI::SetAttribute(name, value);
+        ApplyStyle();
+    }
 }
 
 void CEditUI::PaintText(HDC hDC) {

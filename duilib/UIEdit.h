@@ -8,6 +8,8 @@
 
 namespace DuiLib {
 
+class EditBridge;
+
 class CEditUI : public CLabelUI {
 public:
     CEditUI();
@@ -18,8 +20,6 @@ public:
 
     void SetText(const CDuiString& text) override;
     void SetEnabled(bool enable = true) override;
-    void SetVisible(bool visible = true) override;
-    void SetInternVisible(bool visible = true) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void Move(SIZE offset, bool needInvalidate = true) override;
     void SetFont(int index);
@@ -44,9 +44,13 @@ public:
     void SetAttribute(const CDuiString& name, const CDuiString& value) override;
     void PaintText(HDC hDC) override;
 
+protected:
+    void OnVisibleChanged() override;
+
 private:
     void EnsureLineEdit();
     void SyncGeometry();
+    void FocusLineEdit();
     void ApplyStyle();
     // Called by the line edit.
     void OnUserEdit(const CDuiString& text);
@@ -55,7 +59,7 @@ private:
     void OnFocusOut();
 
     QPointer<QLineEdit> m_edit;
-    QObject* m_bridge = nullptr;
+    EditBridge* m_bridge = nullptr;
     bool m_bPasswordMode = false;
     bool m_bReadOnly = false;
     bool m_bNumberOnly = false;

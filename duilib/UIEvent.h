@@ -2,6 +2,8 @@
 // Input events delivered to controls and notifications sent to listeners.
 #include "duilib/UIDefs.h"
 
+#include <vector>
+
 namespace DuiLib {
 
 class CControlUI;
@@ -39,6 +41,15 @@ struct TEventUI {
     WPARAM wKeyState = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+};
+
+// What WM_DROPFILES points at: files dragged over a window or dropped on it.
+struct TDropFilesUI {
+    std::vector<CDuiString> paths;  // local paths, in the source's order
+    WPARAM keyState = 0;            // MK_CONTROL, MK_SHIFT, MK_ALT
+    DWORD allowedEffects = 0;       // DROPEFFECT_* bits the source allows
+    POINT pt;                       // client coordinates
+    bool dropped = false;           // false while the files only hover
 };
 
 struct TNotifyUI {

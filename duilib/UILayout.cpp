@@ -171,11 +171,14 @@ bool CTabLayoutUI::SelectItem(int index) {
     if (index == m_iCurSel) return true;
     int old = m_iCurSel;
     m_iCurSel = index;
-    for (int i = 0; i < GetCount(); ++i) m_items[i]->SetVisible(i == index);
+    // Hiding the old page may end an edit there: its handlers may change the pages.
+    CControlRef self(this);
+    for (int i = 0; i < GetCount() && self; ++i) m_items[i]->SetVisible(i == m_iCurSel);
+    if (!self) return false;
     NeedUpdate();
     if (m_pManager) {
         m_pManager->SetFocus(nullptr);
-        m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, m_iCurSel, old);
+        if (self) m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, m_iCurSel, old);
     }
     return true;
 }

@@ -199,7 +199,9 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
         return false;
     }
     EnsureVisible(m_iCurSel);
-    if (takeFocus) control->SetFocus();
+    CControlRef self(this);
+    if (takeFocus) control->SetFocus();  // a killfocus handler may change the list, or remove it
+    if (!self) return false;
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, m_iCurSel, old);
     return true;
 }
@@ -261,14 +263,7 @@ void CListUI::UpdateColumns() {
 }
 
 void CListUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST &&
-        event.Type != UIEVENT_KEYDOWN) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CVerticalLayoutUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS:

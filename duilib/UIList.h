@@ -79,6 +79,17 @@ public:
 
 class CListUI;
 
+// Row behaviour shared by every kind of row (the stock rows here, and the program's
+// multi-column and tile rows): `selected` and `state` are the row's own fields.
+// Background: disabled > selected > hot > normal colour, then the matching state image, else the
+// row's own image or the list's row image, then the separator line.
+void DrawListRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index, bool selected, UINT state,
+                           const CDuiString& ownImage);
+// Selection change of a row: the owner's selection follows, the row repaints.
+bool SelectListRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select);
+// Mouse and key handling of a row ("itemclick", selection, hot state, activation); true when used.
+bool HandleListRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI& event, bool& selected, int index);
+
 class CListBodyUI : public CVerticalLayoutUI {
 public:
     explicit CListBodyUI(CListUI* owner) : m_pOwner(owner) {}
@@ -94,6 +105,7 @@ public:
     CListHeaderUI();
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(std::wstring_view name) override;
+    int GetMaxHeight() const override;
     SIZE EstimateSize(SIZE available) override;
 };
 

@@ -6,12 +6,8 @@
 
 namespace DuiLib {
 
-namespace {
-
-// Row background: disabled > selected > hot > normal colour, then the matching state image,
-// else the row's own image or the list's row image, then the separator line.
-void DrawRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index, bool selected, UINT state,
-                       const CDuiString& ownImage) {
+void DrawListRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index, bool selected, UINT state,
+                           const CDuiString& ownImage) {
     if (!owner) return;
     TListInfoUI* info = owner->GetListInfo();
     CPaintManagerUI* manager = row->GetManager();
@@ -46,26 +42,25 @@ void DrawRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index,
     }
 }
 
-// Selection change of a row: the owner's selection follows, the row repaints.
-bool SelectRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select) {
+bool SelectListRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select) {
     if (!row->IsEnabled()) return false;
     if (select == selected) return true;
     selected = select;
+    CControlRef alive(row);
     if (select && owner) owner->SelectItem(index);
-    row->Invalidate();
+    if (alive) row->Invalidate();
     return true;
 }
 
-// Shared mouse and key handling of rows; returns true when the event was used.
-bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI& event, bool& selected, int index) {
+bool HandleListRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI& event, bool& selected, int index) {
     CPaintManagerUI* manager = row->GetManager();
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_RBUTTONDOWN:
             if (row->IsEnabled()) {
+                CControlRef alive(row);
                 if (manager) manager->SendNotify(row, DUI_MSGTYPE_ITEMCLICK, event.wParam, event.lParam);
-                SelectRow(row, owner, index, selected, true);
-                row->Invalidate();
+                if (alive) SelectListRow(row, owner, index, selected, true);
             }
             return true;
         case UIEVENT_DBLCLICK:
@@ -97,6 +92,8 @@ bool HandleRowEvent(CControlUI* row, IListOwnerUI* owner, UINT& state, TEventUI&
     }
 }
 
+namespace {
+
 void AttachOwner(CControlUI* owner, IListOwnerUI*& slot) {
     slot = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(L"IListOwner")) : nullptr;
 }
@@ -115,7 +112,7 @@ UINT CListElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
 
 void CListElementUI::SetOwner(CControlUI* owner) { AttachOwner(owner, m_pOwner); }
 
-bool CListElementUI::Select(bool select) { return SelectRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
+bool CListElementUI::Select(bool select) { return SelectListRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
 
 bool CListElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
@@ -124,11 +121,13 @@ bool CListElementUI::Activate() {
 }
 
 void CListElementUI::SetVisible(bool visible) {
-    CControlUI::SetVisible(visible);
-    if (!IsVisible() && m_bSelected) {
+    // A hidden row is no selection; the list is told first, as hiding may end a focus.
+    CControlRef alive(this);
+    if (!visible && m_bSelected) {
         m_bSelected = false;
         if (m_pOwner) m_pOwner->SelectItem(-1);
     }
+    if (alive) CControlUI::SetVisible(visible);
 }
 
 void CListElementUI::SetEnabled(bool enable) {
@@ -137,14 +136,8 @@ void CListElementUI::SetEnabled(bool enable) {
 }
 
 void CListElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CControlUI::DoEvent(event);
-        return;
-    }
-    if (HandleRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
+    if (ForwardIfMouseDisabled(event)) return;
+    if (HandleListRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
     if (m_pOwner)
         m_pOwner->DoEvent(event);
     else
@@ -159,7 +152,7 @@ void CListElementUI::SetAttribute(const CDuiString& name, const CDuiString& valu
 }
 
 void CListElementUI::DrawItemBk(HDC hDC, const RECT&) {
-    DrawRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
+    DrawListRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
 }
 
 LPCTSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
@@ -229,7 +222,9 @@ UINT CListContainerElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN
 
 void CListContainerElementUI::SetOwner(CControlUI* owner) { AttachOwner(owner, m_pOwner); }
 
-bool CListContainerElementUI::Select(bool select) { return SelectRow(this, m_pOwner, m_iIndex, m_bSelected, select); }
+bool CListContainerElementUI::Select(bool select) {
+    return SelectListRow(this, m_pOwner, m_iIndex, m_bSelected, select);
+}
 
 bool CListContainerElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
@@ -238,11 +233,13 @@ bool CListContainerElementUI::Activate() {
 }
 
 void CListContainerElementUI::SetVisible(bool visible) {
-    CHorizontalLayoutUI::SetVisible(visible);
-    if (!IsVisible() && m_bSelected) {
+    // A hidden row is no selection; the list is told first, as hiding may end a focus.
+    CControlRef alive(this);
+    if (!visible && m_bSelected) {
         m_bSelected = false;
         if (m_pOwner) m_pOwner->SelectItem(-1);
     }
+    if (alive) CHorizontalLayoutUI::SetVisible(visible);
 }
 
 void CListContainerElementUI::SetEnabled(bool enable) {
@@ -251,18 +248,12 @@ void CListContainerElementUI::SetEnabled(bool enable) {
 }
 
 void CListContainerElementUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CHorizontalLayoutUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     if (event.Type == UIEVENT_TIMER || event.Type == UIEVENT_CONTEXTMENU) {
         CControlUI::DoEvent(event);
         return;
     }
-    if (HandleRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
+    if (HandleListRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
     if (m_pOwner)
         m_pOwner->DoEvent(event);
     else
@@ -281,7 +272,7 @@ void CListContainerElementUI::PaintBkColor(HDC hDC) {
         CHorizontalLayoutUI::PaintBkColor(hDC);
         return;
     }
-    DrawRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
+    DrawListRowBackground(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState, m_sBkImage);
 }
 
 }  // namespace DuiLib

@@ -14,8 +14,13 @@ LPVOID CListHeaderUI::GetInterface(std::wstring_view name) {
     return name == L"ListHeader" ? this : CHorizontalLayoutUI::GetInterface(name);
 }
 
+int CListHeaderUI::GetMaxHeight() const {
+    // An empty header takes no room (its estimate of 0 would make it share the list's height).
+    return GetCount() == 0 ? 0 : CHorizontalLayoutUI::GetMaxHeight();
+}
+
 SIZE CListHeaderUI::EstimateSize(SIZE available) {
-    // An empty header takes no room; otherwise its fixed height, else its first item's.
+    // Its fixed height, else its first item's.
     if (GetCount() == 0) return {m_cxyFixed.cx, 0};
     if (m_cxyFixed.cy > 0) return m_cxyFixed;
     SIZE first = GetItemAt(0)->EstimateSize(available);
@@ -63,13 +68,7 @@ RECT CListHeaderItemUI::GetThumbRect() const {
 }
 
 void CListHeaderItemUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (ForwardIfMouseDisabled(event)) return;
     if (HandleHoverEvent(event, m_uButtonState)) return;
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:

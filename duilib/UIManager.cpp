@@ -4,10 +4,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,42 +15,6 @@ namespace {
 CDuiString& ResourcePath() {
     static CDuiString path;
     return path;
-}
-
-// Decoded images are shared by every window: the same skin file is read once per process.
-std::map<std::wstring, TImageInfo>& ImageCache() {
-    static std::map<std::wstring, TImageInfo> cache;
-    return cache;
-}
-
-TImageInfo LoadImageFile(const QString& path, DWORD mask) {
-    TImageInfo info;
-    auto image = std::make_shared<QImage>();
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid()) return info;
-        double scale = std::max(1.0, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
-        QSize size = renderer.defaultSize();
-        *image = QImage(QSize(qRound(size.width() * scale), qRound(size.height() * scale)),
-                        QImage::Format_ARGB32_Premultiplied);
-        image->fill(Qt::transparent);
-        QPainter painter(image.get());
-        renderer.render(&painter);
-        info.scale = scale;
-    } else if (!image->load(path)) {
-        return info;
-    }
-    if (mask) {
-        *image = image->convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = mask & 0x00FFFFFF;
-        for (int y = 0; y < image->height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
-            for (int x = 0; x < image->width(); ++x)
-                if ((line[x] & 0x00FFFFFF) == key) line[x] = 0;
-        }
-    }
-    info.image = std::move(image);
-    return info;
 }
 
 CControlUI* MatchName(CControlUI* control, LPVOID data) {
@@ -75,6 +36,21 @@ CControlUI* MatchClass(CControlUI* control, LPVOID data) {
 
 }  // namespace
 
+CControlRef::CControlRef(CControlUI* control) : m_control(control) {
+    m_manager = control ? control->GetManager() : nullptr;
+    if (m_manager) m_manager->m_refs.push_back(this);
+}
+
+CControlRef::~CControlRef() {
+    if (m_manager) std::erase(m_manager->m_refs, this);
+}
+
+struct CPaintManagerUI::QueuedNotify {
+    TNotifyUI msg;
+    CControlRef sender;
+    explicit QueuedNotify(const TNotifyUI& m) : msg(m), sender(m.pSender) {}
+};
+
 struct CPaintManagerUI::Timer {
     CControlUI* control;
     UINT id;
@@ -94,6 +70,11 @@ CPaintManagerUI::~CPaintManagerUI() {
     m_pRoot = nullptr;
     m_pFocus = m_pEventHover = m_pEventClick = m_pCapture = nullptr;
     delete root;
+    m_asyncNotifies.clear();
+    for (CControlRef* ref : m_refs) {
+        ref->m_manager = nullptr;
+        ref->m_control = nullptr;
+    }
 }
 
 void CPaintManagerUI::SetResourcePath(const CDuiString& path) {
@@ -148,7 +129,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (inside(m_pEventClick)) m_pEventClick = nullptr;
     if (inside(m_pCapture)) m_pCapture = nullptr;
     std::erase_if(m_timers, [&](const auto& t) { return inside(t->control); });
-    std::erase_if(m_asyncNotifies, [&](const TNotifyUI& n) { return inside(n.pSender); });
+    for (CControlRef* ref : m_refs)
+        if (inside(ref->m_control)) ref->m_control = nullptr;
     if (m_pRoot == control) m_pRoot = nullptr;
 }
 
@@ -183,16 +165,19 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
     msg.ptMouse = m_ptLastMouse;
     msg.dwTimestamp = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
     if (async) {
-        m_asyncNotifies.push_back(msg);
+        m_asyncNotifies.push_back(std::make_unique<QueuedNotify>(msg));
         if (m_asyncNotifies.size() == 1)
             QMetaObject::invokeMethod(
                 m_context.get(), [this] { DeliverAsyncNotifies(); }, Qt::QueuedConnection);
         return;
     }
-    // A listener may add or remove listeners while being told.
+    // A listener may add or remove listeners, or remove the sender, while being told.
+    CControlRef sender(msg.pSender);
     auto listeners = m_notifiers;
-    for (auto* n : listeners)
+    for (auto* n : listeners) {
+        if (msg.pSender && !sender) return;
         if (std::find(m_notifiers.begin(), m_notifiers.end(), n) != m_notifiers.end()) n->Notify(msg);
+    }
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* control, const CDuiString& type, WPARAM wParam, LPARAM lParam,
@@ -207,9 +192,11 @@ void CPaintManagerUI::SendNotify(CControlUI* control, const CDuiString& type, WP
 
 void CPaintManagerUI::DeliverAsyncNotifies() {
     while (!m_asyncNotifies.empty()) {
-        TNotifyUI msg = m_asyncNotifies.front();
+        std::unique_ptr<QueuedNotify> queued = std::move(m_asyncNotifies.front());
         m_asyncNotifies.erase(m_asyncNotifies.begin());
-        SendNotify(msg, false);
+        // A sender removed while the notification waited is never handed out.
+        if (queued->msg.pSender && !queued->sender) continue;
+        SendNotify(queued->msg, false);
     }
 }
 
@@ -232,14 +219,18 @@ bool CPaintManagerUI::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
 void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control == m_pFocus) return;
     if (control && (!control->IsVisible() || !control->IsEnabled())) return;
+    CControlRef target(control);
     CControlUI* old = m_pFocus;
     m_pFocus = nullptr;
     if (old) {
+        CControlRef losing(old);
         TEventUI ev;
         ev.Type = UIEVENT_KILLFOCUS;
         ev.pSender = control;
         old->Event(ev);
-        SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
+        if (losing) SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
+        // The handler may have removed the new focus or given the focus elsewhere itself.
+        if (!target || m_pFocus) return;
     }
     if (!control || control->GetManager() != this) return;
     m_pFocus = control;
@@ -370,13 +361,10 @@ bool CPaintManagerUI::IsCaptionPoint(POINT pt) const {
 }
 
 const TImageInfo* CPaintManagerUI::GetImage(const CDuiString& file, DWORD mask) {
-    CDuiString path = FindSkinFile(file);
-    std::wstring key = path + L"|" + std::to_wstring(mask);
-    auto& cache = ImageCache();
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, LoadImageFile(QString::fromStdWString(path), mask)).first;
-    return it->second.image ? &it->second : nullptr;
+    return CImageCache::Get(FindSkinFile(file), mask);
 }
+
+void CPaintManagerUI::RemoveImage(const CDuiString& file) { CImageCache::Forget(FindSkinFile(file)); }
 
 SIZE CPaintManagerUI::GetClientSize() const {
     if (m_hWnd) return {m_hWnd->width(), m_hWnd->height()};
@@ -413,13 +401,15 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM keyState, WPARAM wParam) {
+    m_inputKeyState = keyState;
     if (!control) return;
     TEventUI ev;
     ev.Type = type;
     ev.pSender = control;
     ev.ptMouse = pt;
     ev.wKeyState = keyState;
-    ev.wParam = wParam;
+    // Mouse notifications sent from the event carry the key flags (Ctrl/Shift for selections).
+    ev.wParam = type == UIEVENT_SCROLLWHEEL ? wParam : keyState;
     ev.lParam = (static_cast<LPARAM>(pt.y) << 16) | (pt.x & 0xFFFF);
     ev.dwTimestamp = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
     control->Event(ev);

@@ -1,6 +1,7 @@
 #pragma once
 // One per window: the control tree, input routing, notifications, focus, timers, fonts, images.
 #include "duilib/UIControl.h"
+#include "duilib/UIImageCache.h"
 
 #include <QFont>
 
@@ -14,6 +15,24 @@ class QObject;
 namespace DuiLib {
 
 class CWindowHost;
+class CPaintManagerUI;
+
+// A control pointer that turns null when the control goes away. Notification handlers may
+// remove anything, so code that still needs a control after telling someone checks it here.
+class CControlRef {
+public:
+    explicit CControlRef(CControlUI* control = nullptr);
+    ~CControlRef();
+    CControlRef(const CControlRef&) = delete;
+    CControlRef& operator=(const CControlRef&) = delete;
+    CControlUI* Get() const { return m_control; }
+    explicit operator bool() const { return m_control != nullptr; }
+
+private:
+    friend class CPaintManagerUI;
+    CPaintManagerUI* m_manager = nullptr;
+    CControlUI* m_control = nullptr;
+};
 
 struct TFontInfo {
     std::wstring face;
@@ -22,12 +41,6 @@ struct TFontInfo {
     bool underline = false;
     bool italic = false;
     QFont font;
-};
-
-// A decoded image; `scale` > 1 when drawn from a vector source at a higher density.
-struct TImageInfo {
-    std::shared_ptr<QImage> image;
-    double scale = 1.0;
 };
 
 class CPaintManagerUI {
@@ -49,7 +62,8 @@ public:
     HWND GetPaintWindow() const { return m_hWnd; }
     bool AttachDialog(CControlUI* root);
     bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
-    // Forgets every reference to a control that is going away (focus, hover, timers, queued notifications).
+    // Forgets every reference to a control that is going away (focus, hover, timers, queued
+    // notifications, control references).
     void ReapObjects(CControlUI* control);
     CControlUI* GetRoot() const { return m_pRoot; }
 
@@ -118,8 +132,10 @@ public:
     // True when a point (client coordinates) drags the window.
     bool IsCaptionPoint(POINT pt) const;
 
-    // Images are loaded from the skin folders once and shared.
+    // Images are loaded from the skin folders once and shared; a file that could not be read is
+    // tried again next time. RemoveImage forgets a file that changed or went away.
     const TImageInfo* GetImage(const CDuiString& file, DWORD mask = 0);
+    void RemoveImage(const CDuiString& file);
 
     // Layout and painting.
     SIZE GetClientSize() const;
@@ -143,10 +159,14 @@ public:
     bool OnKeyDown(int vk, WPARAM keyState);
     void OnContextMenu(POINT pt, WPARAM keyState);
     POINT GetMousePos() const { return m_ptLastMouse; }
+    // Key and button flags (MK_*) of the latest mouse input.
+    WPARAM GetInputKeyState() const { return m_inputKeyState; }
     // Pointer shape over the window (a Qt::CursorShape value); reset to the arrow on each move.
     void SetCursorShape(int shape);
 
 private:
+    friend class CControlRef;
+    struct QueuedNotify;
     void DeliverAsyncNotifies();
     void SendEvent(CControlUI* control, int type, POINT pt, WPARAM keyState, WPARAM wParam = 0);
     void UpdateHover(POINT pt, WPARAM keyState);
@@ -158,13 +178,15 @@ private:
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pCapture = nullptr;
     POINT m_ptLastMouse;
+    WPARAM m_inputKeyState = 0;
     SIZE m_szClient;
     bool m_bUpdateNeeded = true;
     bool m_bFirstLayout = true;
 
     std::vector<INotifyUI*> m_notifiers;
     std::vector<IMessageFilterUI*> m_filters;
-    std::vector<TNotifyUI> m_asyncNotifies;
+    std::vector<std::unique_ptr<QueuedNotify>> m_asyncNotifies;
+    std::vector<CControlRef*> m_refs;
     struct Timer;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::unique_ptr<QObject> m_context;  // owns queued calls and timers

@@ -284,6 +284,15 @@ void CTreeViewUI::UpdateSubtreeVisibility(CTreeNodeUI* node) {
     }
 }
 
+bool CTreeViewUI::SelectItem(int index, bool takeFocus) {
+    int old = GetCurSel();
+    CControlRef self(this);
+    if (!CListUI::SelectItem(index, takeFocus)) return false;
+    if (self && m_pManager && GetCurSel() != old)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, GetCurSel(), old);
+    return true;
+}
+
 void CTreeViewUI::SetItemExpand(bool expand, CTreeNodeUI* node) {
     if (node) {
         node->Expand(expand);

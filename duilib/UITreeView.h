@@ -90,6 +90,8 @@ public:
     bool Remove(CControlUI* control, bool doNotDestroy = false) override;
     bool RemoveAt(int index, bool doNotDestroy = false) override;
     void RemoveAll() override;
+    // Tells "selectchanged" as well as the list's "itemselect".
+    bool SelectItem(int index, bool takeFocus = false) override;
 
     void SetItemExpand(bool expand, CTreeNodeUI* node = nullptr);
     void SetItemCheckBox(bool selected, CTreeNodeUI* node = nullptr);

@@ -13,6 +13,7 @@ bool PostHostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 namespace {
 
 Qt::WindowFlags FlagsFromStyle(DWORD style, DWORD exStyle) {
+    if (exStyle & UI_WNDSTYLE_EX_MENU) return Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
     if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -49,7 +50,13 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR name, DWORD style, DWORD exStyl
     m_pHost->setObjectName(QString::fromWCharArray(GetWindowClassName()));
     if (cx != CW_USEDEFAULT && cy != CW_USEDEFAULT && cx > 0 && cy > 0) m_pHost->resize(cx, cy);
     if (x != CW_USEDEFAULT && y != CW_USEDEFAULT) m_pHost->move(x, y);
-    HandleMessage(WM_CREATE, 0, 0);
+    CWindowHost* host = m_pHost;
+    if (HandleMessage(WM_CREATE, 0, 0) == -1) {
+        // As a failed creation does elsewhere: the window is destroyed and OnFinalMessage runs
+        // (a WindowImplBase deletes itself), so the caller must not touch the object again.
+        delete host;
+        return nullptr;
+    }
     if (m_pHost && (style & WS_VISIBLE)) m_pHost->show();
     return m_pHost;
 }
@@ -64,7 +71,8 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
         m_pHost->showNormal();
     else
         m_pHost->show();
-    if (takeFocus) {
+    // A popup takes pointer and keyboard by itself; activating it would take them from the owner.
+    if (takeFocus && !m_pHost->IsPopup()) {
         // The offscreen platform has no stacking order and complains when asked.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) m_pHost->raise();
         m_pHost->activateWindow();
@@ -119,6 +127,10 @@ POINT CWindowWnd::ClientToScreen(POINT pt) const {
     if (!m_pHost) return pt;
     QPoint g = m_pHost->mapToGlobal(QPoint(pt.x, pt.y));
     return POINT{g.x(), g.y()};
+}
+
+void CWindowWnd::DragAcceptFiles(bool accept) {
+    if (m_pHost) m_pHost->setAcceptDrops(accept);
 }
 
 bool CWindowWnd::IsMinimized() const { return m_pHost && m_pHost->isMinimized(); }

@@ -34,6 +34,8 @@ public:
     RECT GetWindowRect() const;
     POINT ClientToScreen(POINT pt) const;
     bool IsMaximized() const;
+    // Files dragged over the window reach it as WM_DROPFILES while this is on.
+    void DragAcceptFiles(bool accept = true);
 
     // Handled synchronously when called on the UI thread; from another thread it waits for the UI thread.
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -44,10 +46,16 @@ POINT ToPoint(const QPointF& p) { return POINT{static_cast<int>(p.x()), static_c
 const QEvent::Type CWindowHost::kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 CWindowHost::CWindowHost(CWindowWnd* window, QWidget* owner, Qt::WindowFlags flags)
-    : QWidget(owner, flags), m_window(window) {
+    : QWidget((flags & Qt::WindowType_Mask) == Qt::Popup ? nullptr : owner, flags), m_window(window), m_owner(owner) {
+    if (IsPopup()) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        // Not a Qt child of its owner, so it goes with it explicitly.
+        if (owner) QObject::connect(owner, &QObject::destroyed, this, [this] { CloseWindow(); });
+    }
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // A popup gets the keys while open without taking the focus from the window it serves.
+    setFocusPolicy(IsPopup() ? Qt::NoFocus : Qt::StrongFocus);
     std::lock_guard lock(HostsMutex());
     LiveHosts().insert(this);
 }
@@ -73,7 +81,12 @@ CWindowHost* CWindowHost::FromHwnd(HWND hWnd) { return dynamic_cast<CWindowHost*
 int CWindowHost::RunModal() {
     QEventLoop loop;
     m_modalLoop = &loop;
-    setWindowModality(Qt::ApplicationModal);
+    // Only the owner chain waits for the dialog; menus, the floating window and other
+    // top-level windows keep taking input. Modality changes only while hidden.
+    if (windowModality() != Qt::WindowModal) {
+        hide();
+        setWindowModality(Qt::WindowModal);
+    }
     show();
     activateWindow();
     int code = loop.exec();
@@ -128,7 +141,43 @@ void CWindowHost::mouseMoveEvent(QMouseEvent* e) {
         move(e->globalPosition().toPoint() - m_dragOffset);
         return;
     }
-    if (m_manager) m_manager->OnMouseMove(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()));
+    if (m_systemMoving) EndMove();
+    WPARAM state = KeyStateFromQt(e->modifiers(), e->buttons());
+    if (IsPopup() && !rect().contains(e->position().toPoint())) {
+        // The open popup has the pointer: the menus it was opened from still track it.
+        if (CWindowHost* under = OwnerPopupAt(e->globalPosition().toPoint())) {
+            if (m_manager) m_manager->OnMouseLeave();
+            if (under->m_manager)
+                under->m_manager->OnMouseMove(ToPoint(under->mapFromGlobal(e->globalPosition())), state);
+            return;
+        }
+    }
+    if (m_manager) m_manager->OnMouseMove(ToPoint(e->position()), state);
+}
+
+void CWindowHost::SendNonClient(UINT msg, QPoint global) {
+    if (m_window)
+        m_window->HandleMessage(msg, HTCAPTION, (static_cast<LPARAM>(global.y()) << 16) | (global.x() & 0xFFFF));
+}
+
+void CWindowHost::EndMove() {
+    m_systemMoving = false;
+    if (pos() != m_moveStart) SendNonClient(WM_NCMOUSEMOVE, QCursor::pos());
+}
+
+CWindowHost* CWindowHost::OwnerPopupAt(QPoint global) const {
+    for (auto* host = FromHwnd(m_owner); host && host->IsPopup(); host = FromHwnd(host->m_owner))
+        if (host->isVisible() && host->frameGeometry().contains(global)) return host;
+    return nullptr;
+}
+
+void CWindowHost::ClosePopupsUpTo(const CWindowHost* keep) {
+    for (auto* host = this; host && host->IsPopup() && host != keep; host = FromHwnd(host->m_owner)) {
+        if (host->m_window)
+            host->m_window->Close(IDCANCEL);
+        else
+            host->CloseWindow();
+    }
 }
 
 bool CWindowHost::StartSystemResize(QMouseEvent* e) {
@@ -145,25 +194,48 @@ bool CWindowHost::StartSystemResize(QMouseEvent* e) {
 
 bool CWindowHost::StartSystemDrag(QMouseEvent* e) {
     if (!m_manager || e->button() != Qt::LeftButton || !m_manager->IsCaptionPoint(ToPoint(e->position()))) return false;
-    if (windowHandle() && windowHandle()->startSystemMove()) return true;
+    m_moveStart = pos();
+    // The window manager ends its move without a release reaching us: the next pointer event does.
+    if (windowHandle() && windowHandle()->startSystemMove()) {
+        m_systemMoving = true;
+        return true;
+    }
     m_dragging = true;
     m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
     return true;
 }
 
 void CWindowHost::mousePressEvent(QMouseEvent* e) {
+    if (IsPopup() && !rect().contains(e->position().toPoint())) {
+        // A press outside closes the popup; on a menu it was opened from, that menu takes the press.
+        CWindowHost* under = OwnerPopupAt(e->globalPosition().toPoint());
+        ClosePopupsUpTo(under);
+        if (under) {
+            QMouseEvent forwarded(e->type(), under->mapFromGlobal(e->globalPosition()), e->globalPosition(),
+                                  e->button(), e->buttons(), e->modifiers());
+            under->mousePressEvent(&forwarded);
+        }
+        return;
+    }
+    if (m_systemMoving) EndMove();
     if (StartSystemResize(e) || StartSystemDrag(e)) return;
     if (!m_manager) return;
     bool right = e->button() == Qt::RightButton;
     if (e->button() != Qt::LeftButton && !right) return;
+    if (right && m_manager->IsCaptionPoint(ToPoint(e->position()))) {
+        SendNonClient(WM_NCRBUTTONDOWN, e->globalPosition().toPoint());
+        return;
+    }
     m_manager->OnButtonDown(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()), right);
 }
 
 void CWindowHost::mouseReleaseEvent(QMouseEvent* e) {
     if (m_dragging) {
         m_dragging = false;
+        EndMove();
         return;
     }
+    if (m_systemMoving) EndMove();
     if (!m_manager) return;
     bool right = e->button() == Qt::RightButton;
     if (e->button() != Qt::LeftButton && !right) return;
@@ -172,7 +244,10 @@ void CWindowHost::mouseReleaseEvent(QMouseEvent* e) {
 
 void CWindowHost::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!m_manager || e->button() != Qt::LeftButton) return;
-    if (m_manager->IsCaptionPoint(ToPoint(e->position()))) return;
+    if (m_manager->IsCaptionPoint(ToPoint(e->position()))) {
+        SendNonClient(WM_NCLBUTTONDBLCLK, e->globalPosition().toPoint());
+        return;
+    }
     m_manager->OnDoubleClick(ToPoint(e->position()), KeyStateFromQt(e->modifiers(), e->buttons()));
 }
 
@@ -190,6 +265,10 @@ void CWindowHost::keyPressEvent(QKeyEvent* e) {
     LRESULT result = 0;
     WPARAM state = KeyStateFromQt(e->modifiers(), Qt::NoButton);
     if (m_manager->FilterMessage(WM_KEYDOWN, static_cast<WPARAM>(vk), static_cast<LPARAM>(state), result)) return;
+    if (IsPopup() && vk == VK_ESCAPE && m_window) {
+        m_window->Close(IDCANCEL);
+        return;
+    }
     m_manager->OnKeyDown(vk, state);
 }
 
@@ -207,6 +286,41 @@ void CWindowHost::closeEvent(QCloseEvent* e) {
     e->ignore();
     m_window->Close(IDCLOSE);
 }
+
+void CWindowHost::enterEvent(QEnterEvent* e) {
+    QWidget::enterEvent(e);
+    if (m_systemMoving) EndMove();
+}
+
+void CWindowHost::AnswerFiles(QDropEvent* e, bool dropped) {
+    TDropFilesUI files;
+    if (m_window && e->mimeData()->hasUrls())
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+                files.paths.push_back(url.toLocalFile().toStdWString());
+    if (files.paths.empty()) {
+        e->ignore();  // no files: the pointer shows that nothing can be dropped
+        return;
+    }
+    files.keyState = KeyStateFromQt(e->modifiers(), e->buttons());
+    files.allowedEffects =
+        static_cast<DWORD>(e->possibleActions().toInt()) & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    files.pt = ToPoint(e->position());
+    files.dropped = dropped;
+    auto effect = static_cast<DWORD>(m_window->HandleMessage(WM_DROPFILES, 0, reinterpret_cast<LPARAM>(&files)));
+    // Only one action the source allows can be taken.
+    if (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE && effect != DROPEFFECT_LINK) effect = DROPEFFECT_NONE;
+    if ((effect & files.allowedEffects) == 0) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(static_cast<Qt::DropAction>(effect));
+    e->accept();
+}
+
+void CWindowHost::dragEnterEvent(QDragEnterEvent* e) { AnswerFiles(e, false); }
+void CWindowHost::dragMoveEvent(QDragMoveEvent* e) { AnswerFiles(e, false); }
+void CWindowHost::dropEvent(QDropEvent* e) { AnswerFiles(e, true); }
 
 bool CWindowHost::focusNextPrevChild(bool next) {
     return m_manager ? m_manager->SetNextTabControl(next) : QWidget::focusNextPrevChild(next);

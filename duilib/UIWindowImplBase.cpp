@@ -29,7 +29,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& handled) {
     CDialogBuilder builder;
     CControlUI* root = builder.Create(GetSkinFile(), {}, this, &m_PaintManager);
     if (!root) {
-        qWarning("cannot build skin %ls: %ls", GetSkinFile().c_str(), builder.GetLastError().c_str());
+        qWarning("cannot build skin %s: %s", qUtf8Printable(QString::fromStdWString(GetSkinFile())),
+                 qUtf8Printable(QString::fromStdWString(builder.GetLastError())));
         return -1;
     }
     m_PaintManager.AttachDialog(root);

@@ -199,8 +199,81 @@ void CGalleryWnd::UpdateStatus() {
     }
 }
 
+void CGalleryWnd::StartRename(int index) {
+    auto* list = static_cast<CListUI*>(m_PaintManager.FindControl(L"fileList"));
+    auto* row = list ? static_cast<CContainerUI*>(list->GetItemAt(index)) : nullptr;
+    CControlUI* label = row ? m_PaintManager.FindSubControlByName(row, L"LIST_FILE_NAME") : nullptr;
+    if (!label || (m_renameEdit && *m_renameEdit)) return;
+    list->SelectItem(index);
+    auto* edit = new CEditUI;
+    edit->SetName(L"renameEdit");
+    edit->ApplyAttributeList(m_PaintManager.GetDefaultAttributeList(L"Edit"));
+    edit->ApplyAttributeList(L"height=\"26\" padding=\"2,3,4,3\" textpadding=\"6,0,6,0\" bordercolor=\"#FF1E6FD9\"");
+    edit->SetFixedWidth(label->GetFixedWidth() - 6);
+    edit->SetText(label->GetText());
+    label->SetVisible(false);
+    row->AddAt(edit, row->GetItemIndex(label));
+    m_renameEdit = std::make_unique<CControlRef>(edit);
+    edit->SetFocus();
+    // The name without its extension is selected, ready to be typed over.
+    size_t dot = label->GetText().rfind(L'.');
+    edit->SetSel(0, dot == std::wstring::npos || dot == 0 ? -1 : static_cast<int>(dot));
+}
+
+void CGalleryWnd::FinishRename(bool commit) {
+    // The first of "return", "killfocus" and Escape ends the rename; later ones find nothing.
+    auto* edit = m_renameEdit ? static_cast<CEditUI*>(m_renameEdit->Get()) : nullptr;
+    m_renameEdit.reset();
+    if (!edit) return;
+    auto* row = static_cast<CContainerUI*>(edit->GetParent());
+    CControlUI* label = m_PaintManager.FindSubControlByName(row, L"LIST_FILE_NAME");
+    if (commit && !edit->GetText().empty()) label->SetText(edit->GetText());
+    label->SetVisible(true);
+    row->Remove(edit);
+    UpdateStatus();
+}
+
+bool CGalleryWnd::ResponseDefaultKeyEvent(WPARAM key) {
+    if (key != VK_ESCAPE || !m_renameEdit || !*m_renameEdit) return false;
+    FinishRename(false);
+    return true;
+}
+
+CGalleryMenu* CGalleryWnd::ShowContextMenu(POINT at) {
+    using Item = CGalleryMenu::Item;
+    std::vector<Item> items{
+        {L"menu_download", L"下载", 1},
+        {L"menu_new", L"新建", 2, {{L"menu_new_folder", L"文件夹", 2}, {L"menu_new_text", L"文本文档", -1}}},
+        {L"menu_share", L"共享", 5},
+        {},
+        {L"menu_rename", L"重命名", -1},
+        {L"menu_delete", L"删除", 3},
+        {},
+        {L"menu_refresh", L"刷新", 4},
+    };
+    return CGalleryMenu::Open(GetHWND(), at, std::move(items), [this](const CDuiString& item) { OnMenuPick(item); });
+}
+
+void CGalleryWnd::OnMenuPick(const CDuiString& item) {
+    auto* list = static_cast<CListUI*>(m_PaintManager.FindControl(L"fileList"));
+    if (!list || list->GetCurSel() < 0) return;
+    if (item == L"menu_rename")
+        StartRename(list->GetCurSel());
+    else if (item == L"menu_delete")
+        list->RemoveAt(list->GetCurSel());
+    UpdateStatus();
+}
+
 void CGalleryWnd::Notify(TNotifyUI& msg) {
     const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
+    if ((msg.sType == DUI_MSGTYPE_RETURN || msg.sType == DUI_MSGTYPE_KILLFOCUS) && name == L"renameEdit") {
+        FinishRename(true);
+        return;
+    }
+    if (msg.sType == DUI_MSGTYPE_MENU && name == L"fileList") {
+        ShowContextMenu(ClientToScreen(msg.ptMouse));
+        return;
+    }
     if (msg.sType == DUI_MSGTYPE_CLICK) {
         if (name == L"closeBtn")
             Close(IDCLOSE);

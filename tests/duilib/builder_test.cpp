@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace DuiLib;
 
 namespace {
@@ -171,4 +174,87 @@ TEST(Builder, ReportsUnreadableSkins) {
     EXPECT_FALSE(builder.GetLastError().empty());
     EXPECT_EQ(builder.Create(L"no_such_skin.xml", {}, nullptr, &pm), nullptr);
     EXPECT_FALSE(builder.GetLastError().empty());
+}
+
+TEST(Builder, SkinsBuiltIntoAContainerLeaveTheHostWindowAlone) {
+    // A page skin and an included skin both have a <Window> root of their own.
+    QTemporaryDir dir;
+    const std::wstring page =
+        L"<Window size='50,50' caption='0,0,0,90' sizebox='9,9,9,9' defaultfontcolor='#FF00FF00'>"
+        L"<Font id='0' size='30'/><Default name='Label' value='textcolor=\"#FFFF0000\"'/>"
+        L"<Label name='inner' text='页'/></Window>";
+    QString included = dir.filePath(QStringLiteral("included.xml"));
+    {
+        QFile file(included);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString::fromStdWString(page).toUtf8());
+    }
+    uitest::TestWindow* window =
+        uitest::OpenWindow(L"<Font id='0' size='14'/><VerticalLayout name='host'><Include source='" +
+                               included.toStdWString() + L"'/></VerticalLayout>",
+                           400, 300, nullptr, 36);
+    CPaintManagerUI& pm = window->GetPaintManager();
+    auto* host = static_cast<CContainerUI*>(window->Find(L"host"));
+    ASSERT_NE(window->Find(L"inner"), nullptr);
+    CDialogBuilder builder;
+    CControlUI* built = builder.Create(page, {}, nullptr, &pm);
+    ASSERT_NE(built, nullptr);
+    host->Add(built);
+    uitest::Pump(2);
+    EXPECT_EQ(window->GetHWND()->size(), QSize(400, 300));
+    EXPECT_EQ(pm.GetCaptionRect().bottom, 36);
+    EXPECT_EQ(pm.GetSizeBox().left, 0);
+    EXPECT_EQ(pm.GetFontCount(), 1);
+    EXPECT_EQ(pm.GetFontInfo(0)->size, 14);
+    EXPECT_NE(pm.GetDefaultFontColor(), 0xFF00FF00u);
+    EXPECT_TRUE(pm.GetDefaultAttributeList(L"Label").empty());
+    uitest::CloseWindow(window);
+}
+
+TEST(Builder, AWindowWhoseSkinDoesNotBuildIsNoWindow) {
+    uitest::App();
+    for (const wchar_t* skin : {L"<Window size='10,10'><Unheard/></Window>", L"missing_window.xml", L"<Window><"}) {
+        bool destroyed = false;
+        auto* window = new uitest::TestWindow(skin, &destroyed);
+        // The object is gone with its window, as OnFinalMessage runs for a failed creation too.
+        EXPECT_EQ(window->Create(nullptr, L"broken", UI_WNDSTYLE_FRAME, 0), nullptr);
+        EXPECT_TRUE(destroyed);
+    }
+}
+
+namespace {
+std::vector<QString>& LoggedWarnings() {
+    static std::vector<QString> seen;
+    return seen;
+}
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) LoggedWarnings().push_back(text);
+}
+}  // namespace
+
+TEST(Builder, AnUnknownTagIsLoggedOncePerSkinFile) {
+    uitest::App();
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("row.xml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<HorizontalLayout><Sparkle><Label name='inside'/></Sparkle><Label name='kept'/></HorizontalLayout>");
+    }
+    LoggedWarnings().clear();
+    QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    CPaintManagerUI pm;
+    for (int row = 0; row < 3; ++row) {  // a row template built for every row
+        CDialogBuilder builder;
+        CControlUI* built = builder.Create(path.toStdWString(), {}, nullptr, &pm);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(pm.FindSubControlByName(built, L"inside"), nullptr);
+        EXPECT_NE(pm.FindSubControlByName(built, L"kept"), nullptr);
+        delete built;
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(LoggedWarnings().size(), 1u);
+    EXPECT_TRUE(LoggedWarnings()[0].contains(path));
+    EXPECT_TRUE(LoggedWarnings()[0].contains(QStringLiteral("Sparkle")));
 }

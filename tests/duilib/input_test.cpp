@@ -334,3 +334,160 @@ TEST_F(WindowFixture, TabWalksTheTabStopsThroughLineEdits) {
     uitest::Pump(2);
     EXPECT_EQ(pm.GetFocus(), second);
 }
+
+namespace {
+
+// A list of rows holding a name label, the way drive pages show files before a rename.
+std::wstring NameRows(int count) {
+    std::wstring rows;
+    for (int i = 0; i < count; ++i)
+        rows += L"<ListContainerElement name='row" + std::to_wstring(i) + L"' height='30'><Label name='name" +
+                std::to_wstring(i) + L"' text='文件" + std::to_wstring(i) + L"'/></ListContainerElement>";
+    return rows;
+}
+
+struct InPlaceEditFixture : WindowFixture {
+    CListUI* list = nullptr;
+    CEditUI* edit = nullptr;
+    // Starts a rename on a row: an edit made at run time, inserted and focused at once.
+    void StartRename(int row) {
+        Open(L"<List name='list' header='hidden'>" + NameRows(5) + L"</List>", 300, 200);
+        list = static_cast<CListUI*>(window->Find(L"list"));
+        edit = new CEditUI;
+        edit->SetName(L"rename");
+        edit->SetAttribute(L"align", L"center");
+        edit->SetText(L"文件" + std::to_wstring(row));
+        static_cast<CContainerUI*>(list->GetItemAt(row))->Add(edit);
+        edit->SetFocus();
+        uitest::Pump(3);
+    }
+    QLineEdit* Line() { return edit->GetLineEdit(); }
+};
+
+}  // namespace
+
+TEST_F(InPlaceEditFixture, AnEditInsertedAtRunTimeTakesTheKeyboardAtOnce) {
+    StartRename(1);
+    ASSERT_NE(Line(), nullptr);
+    EXPECT_EQ(window->GetPaintManager().GetFocus(), edit);
+    // The keyboard reaches the line edit without any click on it.
+    ASSERT_EQ(QApplication::focusWidget(), Line());
+    Line()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->GetText(), L"abc");
+    EXPECT_TRUE(Line()->alignment() & Qt::AlignHCenter);
+}
+
+TEST_F(InPlaceEditFixture, HandlersMayRemoveTheEditItsRowOrEveryRow) {
+    // Each case commits by one notification and removes something in its handler.
+    struct Case {
+        const wchar_t* notification;
+        int removesRow;  // -1: the whole list is emptied
+        int countAfter;
+    };
+    const Case cases[] = {{L"return", 1, 4}, {L"killfocus", -1, 0}, {L"killfocus", 1, 4}, {L"return", -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.notification, c.notification + wcslen(c.notification))
+                                        << " removes " << c.removesRow);
+        StartRename(1);
+        QPointer<QLineEdit> line = Line();
+        ASSERT_TRUE(line);
+        int commits = 0;
+        window->onNotify = [&](TNotifyUI& msg) {
+            if (msg.sType != c.notification || msg.pSender->GetName() != L"rename") return;
+            ++commits;
+            if (c.removesRow < 0)
+                list->RemoveAll();
+            else
+                list->RemoveAt(c.removesRow);
+        };
+        if (std::wstring(c.notification) == L"return")
+            QTest::keyClick(line, Qt::Key_Return);
+        else
+            ClickOn(L"row3");  // the press on another row takes the focus from the edit
+        uitest::Pump(3);
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(list->GetCount(), c.countAfter);
+        // The focus is nowhere or on a control that survived (the one pressed).
+        CControlUI* focus = window->GetPaintManager().GetFocus();
+        if (focus) EXPECT_NE(focus->GetName(), L"rename");
+        EXPECT_TRUE(uitest::RunUntil([&] { return line.isNull(); }));
+        window->onNotify = nullptr;
+        uitest::CloseWindow(window);
+        window = nullptr;
+    }
+}
+
+TEST_F(InPlaceEditFixture, SwitchingToAnotherWindowKeepsTheRenameOpen) {
+    StartRename(2);
+    uitest::TestWindow* other = uitest::OpenWindow(L"<Button name='b'/>", 200, 100);
+    other->ShowWindow();
+    ASSERT_TRUE(uitest::RunUntil([&] { return QApplication::activeWindow() == other->GetHWND(); }));
+    uitest::Pump(2);
+    EXPECT_EQ(Seen().Count(L"killfocus", L"rename"), 0);
+    EXPECT_EQ(window->GetPaintManager().GetFocus(), edit);
+    uitest::CloseWindow(other);
+    window->ShowWindow();
+    ASSERT_TRUE(uitest::RunUntil([&] { return QApplication::focusWidget() == Line(); }));
+    EXPECT_EQ(Seen().Count(L"killfocus", L"rename"), 0);
+}
+
+TEST_F(WindowFixture, QueuedNotificationsOfARemovedControlAreDropped) {
+    Open(L"<VerticalLayout><Button name='gone' height='30'/><Button name='stays' height='30'/></VerticalLayout>");
+    CPaintManagerUI& pm = window->GetPaintManager();
+    pm.SendNotify(window->Find(L"gone"), L"click", 0, 0, true);
+    pm.SendNotify(window->Find(L"stays"), L"click", 0, 0, true);
+    static_cast<CContainerUI*>(pm.GetRoot())->RemoveAt(0);
+    uitest::Pump(3);
+    EXPECT_EQ(Seen().Count(L"click", L"gone"), 0);
+    EXPECT_EQ(Seen().Count(L"click", L"stays"), 1);
+}
+
+TEST_F(WindowFixture, SelectionDetailsTheWindowsRelyOn) {
+    Open(
+        L"<VerticalLayout><Combo name='sort' height='30'><ListLabelElement text='名称' height='28'/>"
+        L"<ListLabelElement text='大小' height='28' selected='true'/></Combo>"
+        L"<List name='list' height='100'>" +
+        Rows(3) +
+        L"</List><TreeView name='tree'><TreeNode name='n0' text='甲' height='24'/>"
+        L"<TreeNode name='n1' text='乙' height='24'/></TreeView></VerticalLayout>");
+    // The combo shows the item its skin marked selected.
+    auto* combo = static_cast<CComboUI*>(window->Find(L"sort"));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetText(), L"大小");
+    // Mouse notifications carry the key flags.
+    ClickOn(L"row1", Qt::ControlModifier);
+    ClickOn(L"row2", Qt::ShiftModifier);
+    std::vector<WPARAM> flags;
+    for (const auto& e : Seen().seen)
+        if (e.type == L"itemclick") flags.push_back(e.wParam & (MK_CONTROL | MK_SHIFT));
+    EXPECT_EQ(flags, (std::vector<WPARAM>{MK_CONTROL, MK_SHIFT}));
+    // The tree tells "selectchanged" with "itemselect".
+    ClickOn(L"n1");
+    EXPECT_EQ(Seen().Count(L"itemselect", L"tree"), 1);
+    EXPECT_EQ(Seen().Count(L"selectchanged", L"tree"), 1);
+}
+
+TEST_F(WindowFixture, HidingThePageOfARenameEndsItSafely) {
+    // The page switch hides the edit; its "killfocus" handler removes the edit's whole row.
+    Open(L"<TabLayout name='pages'><List name='list' header='hidden'>" + NameRows(3) +
+         L"</List><Label name='other' text='另一页'/></TabLayout>");
+    auto* list = static_cast<CListUI*>(window->Find(L"list"));
+    auto* edit = new CEditUI;
+    edit->SetName(L"rename");
+    static_cast<CContainerUI*>(list->GetItemAt(1))->Add(edit);
+    edit->SetFocus();
+    uitest::Pump(2);
+    QPointer<QLineEdit> line = edit->GetLineEdit();
+    window->onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == L"killfocus" && msg.pSender->GetName() == L"rename") list->RemoveAt(1);
+    };
+    EXPECT_TRUE(static_cast<CTabLayoutUI*>(window->Find(L"pages"))->SelectItem(1));
+    uitest::Pump(2);
+    window->onNotify = nullptr;
+    EXPECT_EQ(Seen().Count(L"killfocus", L"rename"), 1);
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(window->GetPaintManager().GetFocus(), nullptr);
+    EXPECT_TRUE(uitest::RunUntil([&] { return line.isNull(); }));
+    EXPECT_EQ(Seen().Count(L"tabselect", L"pages"), 1);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -122,4 +123,29 @@ TEST(Render, LongTextStaysInsideItsPadding) {
     for (int y = 0; y < 30 && !inked; ++y)
         for (int x = 0; x < 60; ++x) inked = inked || canvas.At(x, y) != QColor(255, 255, 255);
     EXPECT_TRUE(inked);
+}
+
+TEST(Render, TheImageCacheSeesFilesThatAppearChangeOrGo) {
+    uitest::App();
+    QTemporaryDir dir;
+    CPaintManagerUI::SetResourcePath(dir.path().toStdWString());
+    CPaintManagerUI pm;
+    const QString path = dir.filePath(QStringLiteral("thumb.png"));
+    auto write = [&](int side) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::green);
+        ASSERT_TRUE(image.save(path));
+    };
+    EXPECT_EQ(pm.GetImage(L"thumb.png"), nullptr);  // not there yet
+    write(4);
+    const TImageInfo* first = pm.GetImage(L"thumb.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->image->width(), 4);
+    write(8);
+    EXPECT_EQ(pm.GetImage(L"thumb.png")->image->width(), 4);  // remembered until forgotten
+    pm.RemoveImage(L"thumb.png");
+    EXPECT_EQ(pm.GetImage(L"thumb.png")->image->width(), 8);
+    QFile::remove(path);
+    pm.RemoveImage(L"thumb.png");
+    EXPECT_EQ(pm.GetImage(L"thumb.png"), nullptr);
 }

@@ -84,7 +84,10 @@ public:
     DuiLib::LPCTSTR GetWindowClassName() const override { return L"TestWindow"; }
     DuiLib::CDuiString GetSkinFolder() override { return L""; }
     DuiLib::CDuiString GetSkinFile() override { return m_xml; }
-    void Notify(DuiLib::TNotifyUI& msg) override { recorder.Notify(msg); }
+    void Notify(DuiLib::TNotifyUI& msg) override {
+        recorder.Notify(msg);
+        if (onNotify) onNotify(msg);
+    }
     void OnFinalMessage(DuiLib::HWND hWnd) override {
         if (m_destroyed) *m_destroyed = true;
         WindowImplBase::OnFinalMessage(hWnd);
@@ -92,6 +95,8 @@ public:
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
 
     Recorder recorder;
+    // Runs after recording: a test's own handling (which may remove the sender).
+    std::function<void(DuiLib::TNotifyUI&)> onNotify;
 
 private:
     std::wstring m_xml;
