@@ -410,7 +410,9 @@ TEST_F(InPlaceEditFixture, HandlersMayRemoveTheEditItsRowOrEveryRow) {
         EXPECT_EQ(list->GetCount(), c.countAfter);
         // The focus is nowhere or on a control that survived (the one pressed).
         CControlUI* focus = window->GetPaintManager().GetFocus();
-        if (focus) EXPECT_NE(focus->GetName(), L"rename");
+        if (focus) {
+            EXPECT_NE(focus->GetName(), L"rename");
+        }
         EXPECT_TRUE(uitest::RunUntil([&] { return line.isNull(); }));
         window->onNotify = nullptr;
         uitest::CloseWindow(window);

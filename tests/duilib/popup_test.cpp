@@ -218,7 +218,9 @@ TEST(Drop, FilesReachTheWindowWithKeysAndAllowedActions) {
         QDropEvent drop(QPointF(60, 40), c.allowed, &data, Qt::NoButton, c.keys);
         QCoreApplication::sendEvent(host, &drop);
         EXPECT_EQ(drop.isAccepted(), c.expected != Qt::IgnoreAction);
-        if (!c.files) EXPECT_TRUE(window->drops.empty());
+        if (!c.files) {
+            EXPECT_TRUE(window->drops.empty());
+        }
         if (c.expected == Qt::IgnoreAction) continue;
         EXPECT_EQ(drop.dropAction(), c.expected);
         ASSERT_EQ(window->drops.size(), 2u);
