@@ -16,9 +16,10 @@
 namespace marlet::server {
 
 constexpr const char* kBasePath = "/nds/api";
-// Form bodies of JSON calls never come near this; uploads carry one piece of about 100 KB.
+// Form bodies of JSON calls never come near this; uploads carry one piece of up to 4 MiB plus
+// the multipart form around it.
 constexpr size_t kMaxFormBytes = size_t{256} * 1024;
-constexpr size_t kMaxRequestBytes = size_t{4} * 1024 * 1024;
+constexpr size_t kMaxRequestBytes = size_t{4} * 1024 * 1024 + size_t{64} * 1024;
 
 struct Call {
     const httplib::Request& request;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -99,6 +100,14 @@ protected:
         return false;
     }
 
+    // Downloads of the account keep to 1024-byte ranges (the user's setting), so that a partial
+    // file grows finely enough for a kill to land at any moment.
+    void PinRequestSizes() {
+        const fs::path user = File("home") + "/" + Md5Hex("cli@example.com");
+        fs::create_directories(user);
+        std::ofstream(user / "config.ini") << "[DOWNLOAD_SETTINGS]\nPIN_REQUEST_SIZES=true\n";
+    }
+
     // True once the partial file of a download has at least bytes.
     bool PartialHas(const std::string& path, std::uintmax_t bytes) {
         std::error_code missing;
@@ -174,6 +183,7 @@ TEST_F(CliTest, AnUploadTheServiceKeepsRefusingFailsTheCall) {
 TEST_F(CliTest, AKilledDownloadResumesToTheSameBytesWhereverItWasKilled) {
     const std::string original = RandomBytes(6 * 1000 * 1000);
     const std::string fileId = UploadedId("big", original);
+    PinRequestSizes();
     for (const double moment : {0.02, 0.5, 0.9}) {
         SCOPED_TRACE(moment);
         const std::string copy = File("copy" + std::to_string(moment));
@@ -194,6 +204,7 @@ TEST_F(CliTest, AKilledDownloadResumesToTheSameBytesWhereverItWasKilled) {
 TEST_F(CliTest, TwoProgramsOnOneDownloadNeverMixTheirBytes) {
     const std::string original = RandomBytes(6 * 1000 * 1000);
     const std::string fileId = UploadedId("big", original);
+    PinRequestSizes();
     const std::string copy = File("copy");
     const pid_t first = Spawn({"download", fileId, copy}, "pw", "1");
     while (!PartialHas(copy, 500000)) std::this_thread::yield();
@@ -210,6 +221,7 @@ TEST_F(CliTest, TwoProgramsOnOneDownloadNeverMixTheirBytes) {
 TEST_F(CliTest, AnInterruptedDownloadIsPausedSavedAndResumed) {
     const std::string original = RandomBytes(6 * 1000 * 1000);
     const std::string fileId = UploadedId("big", original);
+    PinRequestSizes();
     const std::string copy = File("copy");
     const pid_t downloading = Spawn({"download", fileId, copy});
     ASSERT_TRUE(SignalWhen(
