@@ -24,15 +24,15 @@ int TransferPacer::Progress(void* self, curl_off_t, curl_off_t downloaded, curl_
 bool TransferPacer::Moved(std::int64_t bytes) {
     if (!task_.IsRunActive(run_)) return false;
     auto now = TokenBucket::Clock::now();
-    meter_.Add(bytes, now);
-    task_.SetTrransfSpeed(static_cast<float>(meter_.BytesPerSecond(now) / 1024));
     bucket_.SetRate(LimitBytesPerSecond(task_.GetMaxSpeed()), now);
     for (auto wait = bucket_.Take(bytes, now); wait > wait.zero(); wait = bucket_.Take(0, now)) {
         std::this_thread::sleep_for(std::min<TokenBucket::Clock::duration>(wait, kLongestWait));
         if (!task_.IsRunActive(run_)) return false;
         now = TokenBucket::Clock::now();
         bucket_.SetRate(LimitBytesPerSecond(task_.GetMaxSpeed()), now);
-        task_.SetTrransfSpeed(static_cast<float>(meter_.BytesPerSecond(now) / 1024));
     }
+    // Counted once paid for: one step may bring a burst of reads, which the wait spreads out.
+    meter_.Add(bytes, now);
+    task_.SetTrransfSpeed(static_cast<float>(meter_.BytesPerSecond(now) / 1024));
     return true;
 }
