@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -144,6 +145,8 @@ TEST_F(CliTest, UsageAndSignInErrorsHaveTheirOwnStatus) {
     EXPECT_EQ(Run({}).status, 2);
     EXPECT_EQ(Run({"fly"}).status, 2);
     EXPECT_EQ(Run({"download", "1"}).status, 2);
+    for (const char* limit : {"fast", "-1", "12k", ""}) EXPECT_EQ(Run({"ls", "--limit-down", limit}).status, 2);
+    EXPECT_EQ(Run({"ls", "--limit-up"}).status, 2);
     const CliResult refused = Run({"ls"}, "wrong");
     EXPECT_EQ(refused.status, 3);
     EXPECT_NE(refused.err.find("service code"), std::string::npos);
@@ -168,6 +171,24 @@ TEST_F(CliTest, NamesWithChineseSpacesAndQuotesTravelBothWays) {
         ASSERT_EQ(download.status, 0) << download.err;
         EXPECT_TRUE(ReadWholeFile(File("back/" + name)) == ReadWholeFile(File(name)));
     }
+}
+
+// The limits of the command line hold both directions (loosely here: the transfers take no
+// less than the limit allows; the benchmark measures them).
+TEST_F(CliTest, SpeedLimitsOfTheCommandLineHoldTheTransfers) {
+    const std::string original = RandomBytes(1500 * 1000);
+    WriteWholeFile(File("limited"), original);
+    const double leastSeconds = 0.8 * static_cast<double>(original.size()) / (1000 * 1024);
+    auto start = std::chrono::steady_clock::now();
+    const CliResult upload = Run({"upload", File("limited"), "--limit-up", "1000"});
+    ASSERT_EQ(upload.status, 0) << upload.err;
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), leastSeconds);
+
+    start = std::chrono::steady_clock::now();
+    const CliResult download = Run({"download", Listing().at("limited"), File("back"), "--limit-down", "1000"});
+    ASSERT_EQ(download.status, 0) << download.err;
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), leastSeconds);
+    EXPECT_TRUE(ReadWholeFile(File("back")) == original);
 }
 
 // The service refuses names holding a double quote; the call gives up under its rule.
