@@ -20,6 +20,7 @@ MarletConfig& MarletConfig::operator=(const MarletConfig& other) {
     maxDownloadSpeed_ = other.maxDownloadSpeed_.load();
     maxUploadThreads_ = other.maxUploadThreads_.load();
     maxDownloadThreads_ = other.maxDownloadThreads_.load();
+    pinRequestSizes_ = other.pinRequestSizes_.load();
     return *this;
 }
 

@@ -33,6 +33,10 @@ public:
     int GetMaxUploadThreads() const { return maxUploadThreads_; }
     void SetMaxUploadThreads(int value) { maxUploadThreads_ = value; }
     void SetMaxDownloadThreads(int value) { maxDownloadThreads_ = value; }
+    // Transfers keep to their first request size (1024-byte ranges, 100 KB pieces) instead of
+    // growing it, for a service that needs the small requests.
+    bool GetPinRequestSizes() const { return pinRequestSizes_; }
+    void SetPinRequestSizes(bool pinned) { pinRequestSizes_ = pinned; }
 
 private:
     friend class MarletClient;
@@ -48,4 +52,5 @@ private:
     std::atomic<int> maxDownloadSpeed_{INT_MAX};
     std::atomic<int> maxUploadThreads_{3};
     std::atomic<int> maxDownloadThreads_{3};
+    std::atomic<bool> pinRequestSizes_{false};
 };

@@ -12,8 +12,9 @@ struct ServiceLimits {
     std::int64_t maxHeaderBytes = std::int64_t{64} * 1024;
     // Connections held open at once from one client address.
     std::int64_t connectionsPerAddress = 32;
-    // Request bodies must announce their length and stay within it.
-    std::int64_t maxRequestBytes = std::int64_t{4} * 1024 * 1024;
+    // Request bodies must announce their length and stay within it: an upload piece of up to 4 MiB
+    // and the multipart form around it.
+    std::int64_t maxRequestBytes = std::int64_t{4} * 1024 * 1024 + std::int64_t{64} * 1024;
     // Password hashes (64 MiB of memory each) computed at once.
     std::int64_t concurrentPasswordHashes = 2;
     // Failed sign-ins per account or address before each further one waits longer.

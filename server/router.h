@@ -16,7 +16,7 @@
 namespace marlet::server {
 
 constexpr const char* kBasePath = "/nds/api";
-// Form bodies of JSON calls never come near this; uploads carry one piece of about 100 KB.
+// Form bodies of JSON calls never come near this.
 constexpr size_t kMaxFormBytes = size_t{256} * 1024;
 
 struct Call {

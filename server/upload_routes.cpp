@@ -15,8 +15,8 @@
 namespace marlet::server {
 
 namespace {
-// Pieces are about 100 KB; anything far larger is not a piece of ours.
-constexpr size_t kMaxPieceBytes = size_t{1024} * 1024;
+// Pieces grow from 100 KB up to 4 MiB; anything larger is not a piece of ours.
+constexpr size_t kMaxPieceBytes = size_t{4} * 1024 * 1024;
 
 constexpr int kBadFolder = 1;
 constexpr int kBadSize = 2;

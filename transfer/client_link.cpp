@@ -20,6 +20,11 @@ std::int64_t RemoteFileSizeOf(const Json::Value& reply) {
 
 int MaxUploadSpeed() { return MarletClient::Config.GetMaxUploadSpeed(); }
 
+void SetMaxSpeeds(int maxUploadSpeed, int maxDownloadSpeed) {
+    MarletClient::Config.SetMaxUploadSpeed(maxUploadSpeed);
+    MarletClient::Config.SetMaxDownloadSpeed(maxDownloadSpeed);
+}
+
 int MaxDownloadSpeed() { return MarletClient::Config.GetMaxDownloadSpeed(); }
 
 std::optional<std::string> TaskDatabaseFile(const std::string& databaseFolder) {

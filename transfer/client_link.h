@@ -17,6 +17,7 @@ std::int64_t RemoteFileSizeOf(const Json::Value& reply);
 // Speed limits (KB/s) recorded with each new task.
 int MaxUploadSpeed();
 int MaxDownloadSpeed();
+void SetMaxSpeeds(int maxUploadSpeed, int maxDownloadSpeed);
 
 // The signed-in user's task database in the given folder: the folder (which ends with a
 // separator) followed by the MD5 of the account name and ".db". None without a session.

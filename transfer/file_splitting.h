@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
-// Bytes of one upload piece.
+// Bytes of one upload piece: the first (and every one when the sizes are pinned or the service
+// refused a larger one), and the most a piece grows to.
 inline constexpr std::int64_t kPieceSize = 102400;
+inline constexpr std::int64_t kLargestPieceSize = std::int64_t{4} * 1024 * 1024;
 
 // Where the piece of sourcePath starting at offset is cut to: the temp folder (the system's
 // when empty) + "/split_file_" + MD5 of the path text + "." + offset.

@@ -75,6 +75,9 @@ CGetRemoteFileExecutor::CGetRemoteFileExecutor(const std::shared_ptr<CTask>& tas
 // - Every append proves the file is exactly as long as the range's offset; completion requires
 //   exactly the remote size.
 //
+// Ranges grow while they are answered fast, so one range may be megabytes: the pacer aborts
+// it mid-way once the run is no longer current, and it is appended only when complete.
+//
 // The loop alternates a batch of range requests with a size check until the partial file is
 // complete, the service refuses the check, a batch moves nothing, or the run ends.
 void CGetRemoteFileExecutor::Work(const std::shared_ptr<CTask>& task, CTask::RunToken run) {
@@ -83,6 +86,8 @@ void CGetRemoteFileExecutor::Work(const std::shared_ptr<CTask>& task, CTask::Run
     if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
 
     const std::string fileId = task->GetFileId();
+    RequestSize rangeSize(kRangeBytes, kLargestRangeBytes, MarletClient::Config.GetPinRequestSizes());
+    TransferPacer pacer(*task, run);
     bool madeProgress = false;
     const char* path = kFirstBatchPath;
     while (task->IsRunActive(run)) {
@@ -90,7 +95,7 @@ void CGetRemoteFileExecutor::Work(const std::shared_ptr<CTask>& task, CTask::Run
         if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
         headers["f_id"] = fileId;
         const std::int64_t moved = GetRemoteFile(MarletClient::client, MarletClient::GetRequestURL(path),
-                                                 Json::Value(Json::objectValue), headers, *task, run);
+                                                 Json::Value(Json::objectValue), headers, *task, run, rangeSize, pacer);
         madeProgress = madeProgress || moved > 0;
         path = kFurtherBatchPath;
         if (!task->IsRunActive(run)) break;

@@ -68,23 +68,6 @@ std::optional<PartialFile::AppendResult> AppendForRun(CTask& task, CTask::RunTok
     return file.AppendAt(offset, bytes);
 }
 
-// Ends a transfer in flight as soon as its run is no longer current (paused, deleted, replaced
-// or the program ending), instead of when the server's reply is complete.
-struct RunWatch {
-    CTask* task;
-    CTask::RunToken run;
-
-    void Attach(CURL* h) {
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &RunWatch::Progress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    }
-    static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        const auto* watch = static_cast<RunWatch*>(self);
-        return watch->task->IsRunActive(watch->run) ? 0 : 1;
-    }
-};
-
 // The body of one ranged reply, kept until its status says whether it belongs in the file.
 // "bytes <from>-<to>/<total>" → (from, to); nothing for anything else, numbers beyond 2^63 included.
 std::optional<std::pair<std::int64_t, std::int64_t>> ContentRangeOf(std::string_view text) {
@@ -141,16 +124,6 @@ struct RangeReply {
     }
 };
 
-std::int64_t SecondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-std::int64_t MillisecondsNow() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 }  // namespace
 
 std::int64_t LocalFileSize(const std::string& path) {
@@ -162,7 +135,8 @@ std::int64_t LocalFileSize(const std::string& path) {
 int ThumbAttempts(int maxRetry) { return 1 + (maxRetry > 0 ? maxRetry : 3); }
 
 int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
-                  const Json::Value& headers, const std::vector<std::string>& files, Json::Value& result) {
+                  const Json::Value& headers, const std::vector<std::string>& files, Json::Value& result,
+                  TransferPacer* pacer) {
     CurlEasyPtr handle = client.NewHandle();
     if (!handle) return CURLE_FAILED_INIT;
     CURL* h = handle.get();
@@ -193,13 +167,23 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToString);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+    if (pacer != nullptr) pacer->Attach(h);
     const CURLcode code = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     InterpretReply(code, response, result);
+    // A proxy or front end in the way answers an oversized post with its own page, not our JSON.
+    if (code == CURLE_OK && status == kPostTooLarge) {
+        result = Json::Value(Json::objectValue);
+        result["code"] = kPostTooLarge;
+        result["error"] = "request too large";
+    }
     return code;
 }
 
 std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
-                           const Json::Value& headers, CTask& task, CTask::RunToken run) {
+                           const Json::Value& headers, CTask& task, CTask::RunToken run, RequestSize& rangeSize,
+                           TransferPacer& pacer) {
     std::optional<PartialFile> partial;
     switch (PartialFile::Open(task.GetFileLocalPath() + kPartialFileSuffix, partial)) {
         case PartialFile::OpenResult::Failed:
@@ -219,8 +203,6 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
     const std::string requestUrl = url + "?" + (IsNoneSentinel(params) ? "" : EncodeForm(params));
     const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
     SetTransferOptions(h, requestUrl, headerList.get());
-    RunWatch watch{&task, run};
-    watch.Attach(h);
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     RangeReply reply;
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &RangeReply::Write);
@@ -230,24 +212,25 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
 
     std::int64_t appended = 0;
     std::int64_t have = partial->Size();
-    std::int64_t lastReport = SecondsNow();
-    std::int64_t reportedBytes = 0;
-    std::int64_t reportStartMs = MillisecondsNow();
     int failures = 0;
     while (failures < kFailuresPerBatch && have >= 0 && have < total && task.IsRunActive(run)) {
-        const std::int64_t wanted = std::min(total - have, kRangeBytes);
+        const std::int64_t wanted = std::min(total - have, rangeSize.Bytes());
         const std::string range = std::to_string(have) + "-" + std::to_string(have + wanted - 1);
         curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
         reply.body.clear();
         reply.contentRange.clear();
         reply.limit = static_cast<std::size_t>(wanted);
+        pacer.Attach(h);
+        const auto sent = std::chrono::steady_clock::now();
         const CURLcode code = curl_easy_perform(h);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         if (code != CURLE_OK || !reply.Answers(status, have, wanted, total)) {
+            rangeSize.Failed();
             ++failures;
             continue;
         }
+        rangeSize.Answered(std::chrono::steady_clock::now() - sent);
         const std::optional<PartialFile::AppendResult> result = AppendForRun(task, run, *partial, have, reply.body);
         if (!result || *result == PartialFile::AppendResult::Moved) break;
         if (*result == PartialFile::AppendResult::Failed) {
@@ -257,15 +240,7 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
         failures = 0;
         have += wanted;
         appended += wanted;
-        reportedBytes += wanted;
         task.ChangePercentage(static_cast<int>(have * 100 / total));
-        if (SecondsNow() - lastReport >= 2) {
-            const std::int64_t elapsedMs = std::max<std::int64_t>(1, MillisecondsNow() - reportStartMs);
-            task.SetTrransfSpeed(static_cast<float>(static_cast<double>(reportedBytes) * 1000 / (elapsedMs * 1024.0)));
-            lastReport = SecondsNow();
-            reportStartMs = MillisecondsNow();
-            reportedBytes = 0;
-        }
     }
     return appended;
 }
@@ -278,8 +253,7 @@ void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, c
     CURL* h = handle.get();
     const CurlSlistPtr headerList = MakeHeaderList(HeaderLines(headers));
     SetTransferOptions(h, url, headerList.get());
-    RunWatch watch{&task, run};
-    watch.Attach(h);
+    TransferPacer pacer(task, run);
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
@@ -292,6 +266,7 @@ void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, c
             return;
         }
         curl_easy_setopt(h, CURLOPT_WRITEDATA, file.get());
+        pacer.Attach(h);
         done = curl_easy_perform(h) == CURLE_OK && std::fflush(file.get()) == 0;
     }
     if (!done) OpenPartialFile(partialPath, "wb");  // a failed attempt leaves nothing behind

@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -13,7 +12,9 @@
 #include "client/text_encoding.h"
 #include "transfer/file_splitting.h"
 #include "transfer/http_file_transfer.h"
+#include "transfer/request_size.h"
 #include "transfer/task_manager.h"
+#include "transfer/transfer_pacer.h"
 
 namespace {
 
@@ -34,16 +35,19 @@ CMultiPostRequestExecuter::CMultiPostRequestExecuter(const std::shared_ptr<CTask
     : CTaskWorkerExecuter(task, &CMultiPostRequestExecuter::Work) {}
 
 // Cycles of verify, state and one piece post until the service answers with the new file's id.
-// The service's offset alone decides where the next piece starts. A refused or failed step ends
-// the run for a later retry.
+// The service's offset alone decides where the next piece starts; the piece grows while posts
+// are answered fast. A piece refused as too large sends the task back to the smallest pieces;
+// any other refused or failed step ends the run for a later retry.
 void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::RunToken run) {
     const std::string localPath = task->GetFileLocalPath();
     const std::string folderId = task->GetFolderId();
     const std::string wireName = ToWireText(task->GetFileName());
     bool madeProgress = false;
     std::int64_t savedAt = 0;
+    RequestSize pieceSize(kPieceSize, kLargestPieceSize,
+                          MarletClient::Config.GetPinRequestSizes() || task->IsLimitedToSmallPieces());
+    TransferPacer pacer(*task, run);
     while (task->IsRunActive(run)) {
-        const std::int64_t cycleStart = MillisecondsNow();
         Json::Value headers(Json::objectValue);
         if (MarletClient::GetFromUserSession(headers) != 1) break;
         const std::int64_t fileSize = LocalFileSize(localPath);
@@ -76,30 +80,34 @@ void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::
         headers["md5"] = md5;
         if (!task->IsRunActive(run)) break;
 
+        const std::int64_t pieceBytes = pieceSize.Bytes();
         const std::optional<std::string> piece =
-            SplitFilePiece(MarletClient::Config.GetTempFolder(), localPath, skip, kPieceSize);
+            SplitFilePiece(MarletClient::Config.GetTempFolder(), localPath, skip, pieceBytes);
         if (!piece) break;
         task->SetSkipOnStart(skip);
         const bool newName = sname != task->GetPreSName();
         task->SetPreSName(sname);
         Json::Value answer;
+        const auto sent = std::chrono::steady_clock::now();
         MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"), Json::Value(Json::objectValue),
-                      headers, {*piece}, answer);
+                      headers, {*piece}, answer, &pacer);
         std::remove(piece->c_str());
         if (!task->IsRunActive(run)) break;
 
-        const std::int64_t elapsedMs = MillisecondsNow() - cycleStart;
-        if (elapsedMs > 0) {
-            const std::int64_t pieceBytes = std::min(kPieceSize, fileSize - skip);
-            task->SetTrransfSpeed(static_cast<float>(static_cast<double>(pieceBytes) * 1000 / (elapsedMs * 1024.0)));
-        }
         task->ChangePercentage(static_cast<int>(skip * 100 / fileSize));
         if (newName || MillisecondsNow() - savedAt >= kSaveIntervalMs) {
             CTaskManager::GetInstance()->Save(task.get());
             savedAt = MillisecondsNow();
         }
 
-        if (MarletClient::GetResponseCode(answer) != 0) break;
+        const int answerCode = MarletClient::GetResponseCode(answer);
+        if (answerCode == kPostTooLarge && pieceBytes > kPieceSize) {
+            task->LimitToSmallPieces();
+            pieceSize.Pin();
+            continue;
+        }
+        if (answerCode != 0) break;
+        pieceSize.Answered(std::chrono::steady_clock::now() - sent);
         const Json::Value& fid = MemberOf(answer, "fid");
         if (!fid.isNull()) {
             const std::optional<std::string> fileId = IdText(fid);

@@ -64,6 +64,9 @@ public:
     void SetSkipOnStart(std::int64_t skip) { skipOnStart_ = skip; }
     void SetTrransfSpeed(float speed) { speed_ = speed; }
     void SetOpenAfterDownloaded(bool open) { openAfterDownload_ = open; }
+    // The service refused a large upload piece: this task posts only the smallest from now on.
+    bool IsLimitedToSmallPieces() const { return smallPiecesOnly_; }
+    void LimitToSmallPieces() { smallPiecesOnly_ = true; }
 
     void ChangeState(int state);
     // Values outside 0..100 are ignored.
@@ -155,6 +158,7 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> toBeDeleted_{false};
     std::atomic<bool> openAfterDownload_{false};
+    std::atomic<bool> smallPiecesOnly_{false};
 
     std::atomic<int> fruitlessRuns_{0};
     std::atomic<std::int64_t> dueAtMs_{0};  // steady clock

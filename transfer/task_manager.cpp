@@ -258,17 +258,34 @@ std::shared_ptr<CTaskStore> CTaskManager::CurrentStore() {
     return store_;
 }
 
+namespace {
+
+// Tasks read back from the database or restarted keep to the limits in force, like new ones.
+CTaskManager::TaskPtr WithConfiguredLimit(CTaskManager::TaskPtr task) {
+    task->SetMaxSpeed(task->IsUpload() ? MaxUploadSpeed() : MaxDownloadSpeed());
+    return task;
+}
+
+}  // namespace
+
 CTaskManager::TaskPtr CTaskManager::MakeTask(const TaskRow& row) {
-    return std::make_shared<CTask>(row.taskId, row.taskName, row.percentage, row.fileId, row.fileName, row.folderId,
-                                   row.localPath, row.upload, row.state, row.priority, row.preSName, row.background,
-                                   CTask::kTypeFile);
+    return WithConfiguredLimit(std::make_shared<CTask>(row.taskId, row.taskName, row.percentage, row.fileId,
+                                                       row.fileName, row.folderId, row.localPath, row.upload, row.state,
+                                                       row.priority, row.preSName, row.background, CTask::kTypeFile));
 }
 
 CTaskManager::TaskPtr CTaskManager::RestartFinished(const CTask& finished, const std::string& fileId) {
-    return std::make_shared<CTask>(finished.GetTaskId(), finished.GetTaskName(), 0, fileId, finished.GetFileName(),
-                                   finished.GetFolderId(), finished.GetFileLocalPath(), finished.IsUpload(),
-                                   CTask::kStateStopped, CTask::kPriorityNormal, "", finished.IsBackGround() ? 1 : 0,
-                                   CTask::kTypeFile);
+    return WithConfiguredLimit(std::make_shared<CTask>(
+        finished.GetTaskId(), finished.GetTaskName(), 0, fileId, finished.GetFileName(), finished.GetFolderId(),
+        finished.GetFileLocalPath(), finished.IsUpload(), CTask::kStateStopped, CTask::kPriorityNormal, "",
+        finished.IsBackGround() ? 1 : 0, CTask::kTypeFile));
+}
+
+void CTaskManager::ApplySpeedLimits(int maxUploadSpeed, int maxDownloadSpeed) {
+    SetMaxSpeeds(maxUploadSpeed, maxDownloadSpeed);
+    std::lock_guard lock(listMutex_);
+    for (const auto& [id, task] : task_list) WithConfiguredLimit(task);
+    for (const TaskPtr& task : backgroundTasks_) WithConfiguredLimit(task);
 }
 
 void CTaskManager::_AddToTaskList(const std::vector<TaskRow>& rows) {
@@ -305,7 +322,6 @@ CTaskManager::TaskPtr CTaskManager::CreateNewTask(const std::string& taskName, i
         store->CreateTaskRow({taskName, fileId, fileName, folderId, localPath, upload, background});
     if (!row) return nullptr;
     TaskPtr task = MakeTask(*row);
-    task->SetMaxSpeed(upload ? MaxUploadSpeed() : MaxDownloadSpeed());
     if (IsFinished(*task)) {
         // The same file again after an earlier transfer of it ended: a new transfer, not the
         // old one's end state (which would report success and never move a byte).

@@ -98,6 +98,9 @@ public:
     void Stop(int taskId);
     void Delete(int taskId);
     void DeleteFromTaskList(int taskId);
+    // New speed limits (KB/s; 0 unlimited) for the tasks created from now on and, at once, for
+    // every task already listed, running ones included.
+    void ApplySpeedLimits(int maxUploadSpeed, int maxDownloadSpeed);
     // Writes a file task's row; tasks no longer managed (after logout) are not written.
     void Save(CTask* task);
 

@@ -61,6 +61,7 @@ TEST(Config, CopiesCarryEveryField) {
     copy.SetMaxUploadSpeed(10);
     copy.SetMaxDownloadSpeed(20);
     copy.SetMaxUploadThreads(2);
+    copy.SetPinRequestSizes(true);
     const MarletConfig second = copy;
     EXPECT_EQ(second.GetTempFolder(), "/tmp/x/");
     EXPECT_EQ(second.GetLogFile(), "/tmp/x/log");
@@ -69,6 +70,7 @@ TEST(Config, CopiesCarryEveryField) {
     EXPECT_EQ(second.GetMaxUploadSpeed(), 10);
     EXPECT_EQ(second.GetMaxDownloadSpeed(), 20);
     EXPECT_EQ(second.GetMaxUploadThreads(), 2);
+    EXPECT_TRUE(second.GetPinRequestSizes());
     EXPECT_EQ(MarletClient::Config.GetMaxRetry(), 0);
 }
 

@@ -263,7 +263,7 @@ TEST(HostileOptionsTest, HelpListsEveryLimitWithItsDefault) {
         {"--header-deadline", "[10]"},
         {"--max-header-bytes", "[65536]"},
         {"--connections-per-address", "[32]"},
-        {"--max-request-bytes", "[4194304]"},
+        {"--max-request-bytes", "[4259840]"},
         {"--password-hashes", "[2]"},
         {"--free-sign-in-failures", "[5]"},
         {"--max-sign-in-delay", "[60]"},

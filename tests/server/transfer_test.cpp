@@ -71,6 +71,23 @@ TEST_F(TransferTest, StateReportsStoredBytesAndRefusesGaps) {
     EXPECT_EQ(unknown["skip"].asInt64(), 0);
 }
 
+// Clients grow their pieces up to 4 MiB; anything larger is refused with the size code.
+TEST_F(TransferTest, PiecesUpTo4MiBAreStoredAndLargerOnesRefused) {
+    constexpr size_t kLargest = size_t{4} * 1024 * 1024;
+    auto user = newUser("large");
+    const std::string contents = patternBytes(kLargest + 1);
+    const std::string md5 = md5Hex(contents);
+    ASSERT_EQ(codeOf(verify(*user, 1, "large.bin", contents.size())), 0);
+    const std::string sname = state(*user, "")["sname"].asString();
+    EXPECT_EQ(codeOf(user->postPiece(1, "large.bin", sname, 0, md5, contents)), 413);
+    EXPECT_EQ(state(*user, sname)["skip"].asInt64(), 0);
+    EXPECT_EQ(codeOf(user->postPiece(1, "large.bin", sname, 0, md5, contents.substr(0, kLargest))), 0);
+    EXPECT_EQ(state(*user, sname)["skip"].asInt64(), static_cast<std::int64_t>(kLargest));
+    const Json::Value last = user->postPiece(1, "large.bin", sname, kLargest, md5, contents.substr(kLargest));
+    EXPECT_EQ(codeOf(last), 0);
+    EXPECT_TRUE(last.isMember("fid"));
+}
+
 TEST_F(TransferTest, VerifyCodes) {
     auto user = newUser("verify");
     std::int64_t id = user->upload(1, "done.txt", "hello");

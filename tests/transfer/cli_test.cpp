@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -99,6 +101,14 @@ protected:
         return false;
     }
 
+    // Downloads of the account keep to 1024-byte ranges (the user's setting), so that a partial
+    // file grows finely enough for a kill to land at any moment.
+    void PinRequestSizes() {
+        const fs::path user = File("home") + "/" + Md5Hex("cli@example.com");
+        fs::create_directories(user);
+        std::ofstream(user / "config.ini") << "[DOWNLOAD_SETTINGS]\nPIN_REQUEST_SIZES=true\n";
+    }
+
     // True once the partial file of a download has at least bytes.
     bool PartialHas(const std::string& path, std::uintmax_t bytes) {
         std::error_code missing;
@@ -135,6 +145,8 @@ TEST_F(CliTest, UsageAndSignInErrorsHaveTheirOwnStatus) {
     EXPECT_EQ(Run({}).status, 2);
     EXPECT_EQ(Run({"fly"}).status, 2);
     EXPECT_EQ(Run({"download", "1"}).status, 2);
+    for (const char* limit : {"fast", "-1", "12k", ""}) EXPECT_EQ(Run({"ls", "--limit-down", limit}).status, 2);
+    EXPECT_EQ(Run({"ls", "--limit-up"}).status, 2);
     const CliResult refused = Run({"ls"}, "wrong");
     EXPECT_EQ(refused.status, 3);
     EXPECT_NE(refused.err.find("service code"), std::string::npos);
@@ -161,6 +173,24 @@ TEST_F(CliTest, NamesWithChineseSpacesAndQuotesTravelBothWays) {
     }
 }
 
+// The limits of the command line hold both directions (loosely here: the transfers take no
+// less than the limit allows; the benchmark measures them).
+TEST_F(CliTest, SpeedLimitsOfTheCommandLineHoldTheTransfers) {
+    const std::string original = RandomBytes(1500 * 1000);
+    WriteWholeFile(File("limited"), original);
+    const double leastSeconds = 0.8 * static_cast<double>(original.size()) / (1000 * 1024);
+    auto start = std::chrono::steady_clock::now();
+    const CliResult upload = Run({"upload", File("limited"), "--limit-up", "1000"});
+    ASSERT_EQ(upload.status, 0) << upload.err;
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), leastSeconds);
+
+    start = std::chrono::steady_clock::now();
+    const CliResult download = Run({"download", Listing().at("limited"), File("back"), "--limit-down", "1000"});
+    ASSERT_EQ(download.status, 0) << download.err;
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), leastSeconds);
+    EXPECT_TRUE(ReadWholeFile(File("back")) == original);
+}
+
 // The service refuses names holding a double quote; the call gives up under its rule.
 TEST_F(CliTest, AnUploadTheServiceKeepsRefusingFailsTheCall) {
     WriteWholeFile(File("say \"hi\".txt"), "hello");
@@ -174,6 +204,7 @@ TEST_F(CliTest, AnUploadTheServiceKeepsRefusingFailsTheCall) {
 TEST_F(CliTest, AKilledDownloadResumesToTheSameBytesWhereverItWasKilled) {
     const std::string original = RandomBytes(6 * 1000 * 1000);
     const std::string fileId = UploadedId("big", original);
+    PinRequestSizes();
     for (const double moment : {0.02, 0.5, 0.9}) {
         SCOPED_TRACE(moment);
         const std::string copy = File("copy" + std::to_string(moment));
@@ -192,6 +223,7 @@ TEST_F(CliTest, AKilledDownloadResumesToTheSameBytesWhereverItWasKilled) {
 TEST_F(CliTest, TwoProgramsOnOneDownloadNeverMixTheirBytes) {
     const std::string original = RandomBytes(6 * 1000 * 1000);
     const std::string fileId = UploadedId("big", original);
+    PinRequestSizes();
     const std::string copy = File("copy");
     const pid_t first = Spawn({"download", fileId, copy}, "pw", "1");
     while (!PartialHas(copy, 500000)) std::this_thread::yield();
@@ -208,6 +240,7 @@ TEST_F(CliTest, TwoProgramsOnOneDownloadNeverMixTheirBytes) {
 TEST_F(CliTest, AnInterruptedDownloadIsPausedSavedAndResumed) {
     const std::string original = RandomBytes(6 * 1000 * 1000);
     const std::string fileId = UploadedId("big", original);
+    PinRequestSizes();
     const std::string copy = File("copy");
     const pid_t downloading = Spawn({"download", fileId, copy});
     ASSERT_TRUE(SignalWhen(

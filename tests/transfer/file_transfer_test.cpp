@@ -59,25 +59,64 @@ TEST_F(FileTransferTest, DownloadContinuesFromThePartialFile) {
     EXPECT_TRUE(ReadWholeFile(File("copy")) == original);
 }
 
+// Ranges have grown to megabytes by 30 %: the pause cuts one of them short and the partial file
+// written with them is resumed.
 TEST_F(FileTransferTest, PausedDownloadResumesWhereItStopped) {
     const std::string original = RandomBytes(5 * 1000 * 1000);
     WriteWholeFile(File("big"), original);
     const std::string fileId = service_.Upload(File("big"));
     ASSERT_FALSE(fileId.empty());
     const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("big.copy"));
-    while (download->GetTaskPercentage() < 10 && download->GetTaskState() != CTask::kStateCompleted) {
+    while (download->GetTaskPercentage() < 30 && download->GetTaskState() != CTask::kStateCompleted) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     CTaskManager::GetInstance()->Stop(download->GetTaskId());
     CTaskWorkerExecuter::WaitForWorkers();
     const std::int64_t partial = LocalFileSize(File("big.copy.tmp"));
-    EXPECT_GT(partial, 0);
+    EXPECT_GE(partial, 1 << 20);
     EXPECT_LT(partial, static_cast<std::int64_t>(original.size()));
     EXPECT_TRUE(ReadWholeFile(File("big.copy.tmp")) == original.substr(0, partial));
 
     CTaskManager::GetInstance()->Start(download->GetTaskId());
     ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
     EXPECT_TRUE(ReadWholeFile(File("big.copy")) == original);
+}
+
+// Seconds from start until the task has completed.
+double SecondsToEnd(const std::shared_ptr<CTask>& task, std::chrono::steady_clock::time_point start) {
+    EXPECT_EQ(WaitForTaskEnd(task), CTask::kStateCompleted);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Loosely measured here (the benchmark holds the strict figures): a limit holds both directions
+// to its rate, the speed shown follows, and a new limit reaches a running task at once.
+TEST_F(FileTransferTest, SpeedLimitsHoldTransfersToTheirRate) {
+    constexpr int kLimit = 1000;  // KB/s
+    const std::string original = RandomBytes(3 * 1000 * 1000);
+    const double expectedSeconds = static_cast<double>(original.size()) / (kLimit * 1024.0);
+    WriteWholeFile(File("limited"), original);
+    CTaskManager::GetInstance()->ApplySpeedLimits(kLimit, kLimit);
+
+    auto start = std::chrono::steady_clock::now();
+    const std::shared_ptr<CTask> upload = service_.NewUpload(File("limited"));
+    service_.StartMonitor();
+    EXPECT_NEAR(SecondsToEnd(upload, start), expectedSeconds, expectedSeconds * 0.3);
+
+    start = std::chrono::steady_clock::now();
+    const std::shared_ptr<CTask> download = service_.NewDownload(upload->GetFileId(), File("limited.copy"));
+    std::this_thread::sleep_for(std::chrono::duration<double>(expectedSeconds / 2));
+    EXPECT_NEAR(download->GetTrransfSpeed(), kLimit, kLimit * 0.3);
+    EXPECT_NEAR(SecondsToEnd(download, start), expectedSeconds, expectedSeconds * 0.3);
+    EXPECT_TRUE(ReadWholeFile(File("limited.copy")) == original);
+
+    // 50 KB/s would take a minute; lifting the limit mid-way finishes it in moments.
+    CTaskManager::GetInstance()->ApplySpeedLimits(0, 50);
+    start = std::chrono::steady_clock::now();
+    const std::shared_ptr<CTask> slow = service_.NewDownload(upload->GetFileId(), File("lifted.copy"));
+    while (slow->GetTaskPercentage() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    CTaskManager::GetInstance()->ApplySpeedLimits(0, 0);
+    EXPECT_LT(SecondsToEnd(slow, start), 20);
+    EXPECT_TRUE(ReadWholeFile(File("lifted.copy")) == original);
 }
 
 TEST_F(FileTransferTest, AnExistingLocalFileIsLeftUntouched) {

@@ -157,7 +157,7 @@ TEST_F(TransferEdgeTest, ErrorPagesAndWrongRangesNeverEnterTheFile) {
 // The user pauses and starts again while a range request is in flight: that request's late
 // reply must not land after the bytes the next run fetches.
 TEST_F(TransferEdgeTest, PauseAndStartDuringARequestKeepTheBytesInPlace) {
-    const std::string content = RandomBytes(20 * 1024 + 300);
+    const std::string content = RandomBytes(100 * 1024 + 300);  // the sixth range is still needed
     service_.SetFile(content, static_cast<std::int64_t>(content.size()));
     service_.Script([](int request) { return request == 5 ? Answer::Held : Answer::Range; });
     const std::shared_ptr<CTask> task = Download("file");

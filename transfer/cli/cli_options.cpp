@@ -1,5 +1,6 @@
 #include "transfer/cli/cli_options.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <map>
 
@@ -25,6 +26,14 @@ std::string FromEnvironment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+// A speed limit in KB/s: a whole number from 0 (unlimited).
+std::optional<int> SpeedLimitOf(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::string CliUsage() {
@@ -45,6 +54,8 @@ Options:
   --home DIR         application folder (default: MARLET_HOME, else ~/.local/share/marlet)
   --user EMAIL       account (default: MARLET_USER)
   --password PASS    password (default: MARLET_PASSWORD)
+  --limit-down KBPS  download speed limit in KB/s for this call's tasks (0: none)
+  --limit-up KBPS    upload speed limit in KB/s for this call's tasks (0: none)
   --help             this text
 
 Transfers never give up on their own; marlet-cli decides: a task has failed when the
@@ -68,6 +79,10 @@ std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& er
         {"--server", &CliOptions::server},     {"--home", &CliOptions::home},       {"--user", &CliOptions::user},
         {"--password", &CliOptions::password}, {"--to", &CliOptions::targetFolder},
     };
+    const std::map<std::string, std::optional<int> CliOptions::*> limits = {
+        {"--limit-down", &CliOptions::limitDown},
+        {"--limit-up", &CliOptions::limitUp},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -78,6 +93,14 @@ std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& er
                 return std::nullopt;
             }
             options.*(option->second) = argv[++i];
+        } else if (const auto limit = limits.find(argument); limit != limits.end()) {
+            const std::optional<int> value = i + 1 < argc ? SpeedLimitOf(argv[i + 1]) : std::nullopt;
+            if (!value) {
+                error = argument + " needs a speed in KB/s (0 for none)";
+                return std::nullopt;
+            }
+            options.*(limit->second) = value;
+            ++i;
         } else if (argument.size() > 2 && argument.rfind("--", 0) == 0) {
             error = "unknown option " + argument;
             return std::nullopt;

@@ -20,6 +20,8 @@ struct CliOptions {
     std::string user;
     std::string password;
     std::string targetFolder = "1";  // upload --to
+    std::optional<int> limitDown;    // KB/s, 0 unlimited; none: as configured
+    std::optional<int> limitUp;
     bool help = false;
 };
 

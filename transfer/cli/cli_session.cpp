@@ -8,6 +8,8 @@
 #include "client/server_url.h"
 #include "client/text_encoding.h"
 #include "platform/app_folder.h"
+#include "platform/profile.h"
+#include "transfer/task_manager.h"
 
 void ConfigureClient(const CliOptions& options) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): set on the main thread before any other thread starts
@@ -44,7 +46,18 @@ bool SignIn(const CliOptions& options, std::string& error) {
     }
     LocalPaths::OnLoginSucceeded();
     MarletClient::Config.SetDbFilePath(WideToAnsi(LocalPaths::GetUserFolder()));
+    ApplyTransferSettings(options);
     return true;
+}
+
+void ApplyTransferSettings(const CliOptions& options) {
+    const std::filesystem::path settings = WideToAnsi(LocalPaths::GetUserSettingsFile());
+    MarletClient::Config.SetPinRequestSizes(
+        platform::ReadProfileBool(settings, "DOWNLOAD_SETTINGS", "PIN_REQUEST_SIZES", false));
+    const int up = options.limitUp.value_or(platform::ReadProfileInt(settings, "COMMON_SETTINGS", "MAX_UPLOAD_V", 0));
+    const int down =
+        options.limitDown.value_or(platform::ReadProfileInt(settings, "COMMON_SETTINGS", "MAX_DOWNLOAD_V", 0));
+    CTaskManager::GetInstance()->ApplySpeedLimits(up, down);
 }
 
 void SignOut() {

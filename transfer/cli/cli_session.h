@@ -23,5 +23,9 @@ int ResultCode(const Json::Value& result);
 
 // Signs in and opens the account's task database; false (with the reason) on failure.
 bool SignIn(const CliOptions& options, std::string& error);
+// The signed-in user's transfer settings (speed limits, pinned request sizes) from that user's
+// settings file, the limits given on the command line taking precedence; the limits apply to
+// the account's existing tasks too.
+void ApplyTransferSettings(const CliOptions& options);
 // Signs out: the running tasks stop, their rows keep the last saved state.
 void SignOut();
