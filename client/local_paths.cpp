@@ -52,9 +52,10 @@ std::wstring Read(Field field) {
 }
 
 template <typename Field>
-void Write(Field field, const std::wstring& value) {
+// NOLINTNEXTLINE(performance-unnecessary-value-param): moved into the field; the check misses it
+void Write(Field field, std::wstring value) {
     std::lock_guard lock(valuesMutex);
-    Values().*field = value;
+    Values().*field = std::move(value);
 }
 
 }  // namespace
