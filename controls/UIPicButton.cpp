@@ -73,9 +73,10 @@ bool CPicButtonUI::Prepare() {
     const QString path = QString::fromStdWString(m_sLocalPath);
     if (!CanOpen(path)) return false;
     const QSize pixels = QImageReader(path).size();
-    // An undecodable picture keeps the type icon; it is not tried again.
-    m_bPrepared = true;
     const RECT dest = FitThumbnail({pixels.width(), pixels.height()}, GetFixedHeight());
+    // An undecodable picture keeps the type icon; while a fetch still runs it may yet be complete.
+    if (dest.IsEmpty() && m_fetchState && !IsFetchDone()) return false;
+    m_bPrepared = true;
     if (dest.IsEmpty()) return false;
     CDuiString image;
     image.Format(L"file='%ls' dest='%d,%d,%d,%d' ", m_sLocalPath.c_str(), dest.left, dest.top, dest.right, dest.bottom);

@@ -74,7 +74,10 @@ TEST_F(PicButtonTest, FetchedThumbnailIsFittedOnTheUiThread) {
         askedPath = path;
         QImage picture(200, 100, QImage::Format_ARGB32);
         picture.fill(Qt::red);
-        picture.save(QString::fromLocal8Bit(path.c_str()));
+        // Like a download: written aside, then renamed into place.
+        const QString target = QString::fromLocal8Bit(path.c_str());
+        picture.save(target + ".tmp", "PNG");
+        QDir().rename(target + ".tmp", target);
     });
     CPicButtonUI* button = AddButton(5ms);
     Paint();
