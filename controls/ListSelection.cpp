@@ -9,6 +9,25 @@
 
 namespace DuiLib {
 
+class CListSelection::Batch {
+public:
+    explicit Batch(CListSelection& owner) : m_owner(owner), m_outer(owner.m_bBatch) {
+        if (!m_outer) m_owner.m_bBatchChanged = false;
+        m_owner.m_bBatch = true;
+    }
+    ~Batch() {
+        if (m_outer) return;
+        m_owner.m_bBatch = false;
+        if (m_owner.m_bBatchChanged) m_owner.Notify(DUI_MSGTYPE_SELECTCHANGED);
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    CListSelection& m_owner;
+    bool m_outer;
+};
+
 CListSelection::CListSelection(CContainerUI* list, CContainerUI* body, std::wstring itemInterface,
                                bool deselectNotifiesAlways)
     : m_pList(list),
@@ -32,10 +51,15 @@ void CListSelection::Notify(const wchar_t* type, WPARAM wParam, LPARAM lParam) c
 }
 
 void CListSelection::NotifyDeselected() {
-    if (m_bDeselectNotifiesAlways || m_bMultiSelect) Notify(DUI_MSGTYPE_SELECTCHANGED);
+    if (!m_bDeselectNotifiesAlways && !m_bMultiSelect) return;
+    if (m_bBatch)
+        m_bBatchChanged = true;
+    else
+        Notify(DUI_MSGTYPE_SELECTCHANGED);
 }
 
 void CListSelection::DeselectAll() {
+    Batch batch(*this);
     for (int i = 0; i < m_pBody->GetCount(); ++i) {
         if (CSelectableRowUI* row = RowAt(i); row && row->IsRowSelected()) row->SelectRow(false);
     }
@@ -68,6 +92,10 @@ bool CListSelection::SelectItem(int index, bool takeFocus) {
     if (!row->SelectRow(true)) {
         m_iCurSel = -1;
         return false;
+    }
+    if (m_bBatch) {
+        m_bBatchChanged = true;
+        return true;
     }
     EnsureVisible(index);
     CControlRef self(m_pList);
@@ -171,8 +199,15 @@ void CListSelection::RemoveAll() {
 void CListSelection::SelectRange(int anchor, int index) {
     const int from = anchor < 0 ? 0 : std::min(anchor, index);
     const int to = anchor < 0 ? index : std::max(anchor, index);
-    for (int i = from; i <= to; ++i)
-        if (IsSelectable(i)) SelectItem(i, false);
+    {
+        Batch batch(*this);
+        for (int i = from; i <= to; ++i)
+            if (IsSelectable(i)) SelectItem(i, false);
+    }
+    if (m_iCurSel < 0) return;
+    // The last row selected is the current one, as if each had been selected in turn.
+    EnsureVisible(m_iCurSel);
+    Notify(DUI_MSGTYPE_ITEMSELECT, m_iCurSel, anchor);
 }
 
 bool CListSelection::HandleRowPress(CSelectableRowUI* row, WPARAM keyState) {
@@ -200,6 +235,7 @@ bool CListSelection::HandleRowPress(CSelectableRowUI* row, WPARAM keyState) {
 void CListSelection::UpdateBand(POINT pointer) {
     m_rcBand = {std::min(m_ptBandAnchor.x, pointer.x), std::min(m_ptBandAnchor.y, pointer.y),
                 std::max(m_ptBandAnchor.x, pointer.x), std::max(m_ptBandAnchor.y, pointer.y)};
+    Batch batch(*this);
     for (int i = 0; i < m_pBody->GetCount(); ++i) {
         CSelectableRowUI* row = RowAt(i);
         if (!row) continue;

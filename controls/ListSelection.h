@@ -57,6 +57,9 @@ private:
     void SelectRange(int anchor, int index);
     void UpdateBand(POINT pointer);
     void Notify(const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Many rows changing at once (ranges, bands, clearing): no scrolling to each row and one
+    // "selectchanged" at the end instead of one per row.
+    class Batch;
 
     CContainerUI* m_pList;
     CContainerUI* m_pBody;
@@ -71,6 +74,8 @@ private:
     RECT m_rcBand;
     DWORD m_dwSelectRectColor = 0xFFC1E3FF;
     int m_iCurSel = -1;
+    bool m_bBatch = false;
+    bool m_bBatchChanged = false;
     std::vector<CControlUI*> m_selected;
 };
 
