@@ -32,11 +32,13 @@ constexpr std::array<SampleFile, 9> kSamples{{
     {L"数据备份", L".bak", L"bak文件", 8},
 }};
 
-const wchar_t* const kTypeSheet = L"file_types.svg";
-
+// The small sheet has 16-pixel cells, the large one 96-pixel cells of the same drawings.
 CDuiString TypeIcon(int cell, int size) {
+    const bool large = size > 16;
+    const int side = large ? 96 : 16;
     CDuiString image;
-    image.Format(L"file='%ls' source='%d,0,%d,16' dest='0,0,%d,%d'", kTypeSheet, cell * 16, cell * 16 + 16, size, size);
+    image.Format(L"file='%ls' source='%d,0,%d,%d' dest='0,0,%d,%d'", large ? L"file_types_96.svg" : L"file_types.svg",
+                 cell * side, cell * side + side, side, size, size);
     return image;
 }
 
