@@ -1,0 +1,19 @@
+#include "controls/MainBuilderCallback.h"
+
+#include "controls/UIMultiList.h"
+#include "controls/UITileList.h"
+
+#include <string_view>
+
+namespace DuiLib {
+
+CControlUI* CMainBuilderCallback::CreateControl(LPCTSTR pstrClass) {
+    const std::wstring_view tag(pstrClass);
+    if (tag == L"MultiList") return new CMultiListUI;
+    if (tag == L"MultiListContainerElement") return new CMultiListContainerElementUI;
+    if (tag == L"TileList") return new CTileListUI;
+    if (tag == L"TileListContainerElement") return new CTileListContainerElementUI;
+    return nullptr;
+}
+
+}  // namespace DuiLib

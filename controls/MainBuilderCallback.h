@@ -1,0 +1,12 @@
+#pragma once
+// The program's tags for skins: the file lists and their rows.
+#include "duilib/UIDlgBuilder.h"
+
+namespace DuiLib {
+
+class CMainBuilderCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override;
+};
+
+}  // namespace DuiLib
