@@ -1,0 +1,41 @@
+#include "controls/MenuPlacement.h"
+
+namespace DuiLib {
+
+RECT PlaceSubmenu(const SubmenuPlacement& in) {
+    const RECT& parent = in.parentMenu;
+    const int cx = in.size.cx, cy = in.size.cy;
+    RECT rc{parent.right, in.item.top, parent.right + cx, in.item.top + cy};
+    // Keep growing the way the chain already grows.
+    for (const RECT& older : in.olderMenus) {
+        if (older.left >= parent.right) {
+            rc.right = parent.left;
+            rc.left = rc.right - cx;
+            break;
+        }
+        if (older.top >= parent.bottom) {
+            rc.bottom = parent.top;
+            rc.top = rc.bottom - cy;
+            break;
+        }
+    }
+    if (rc.bottom > in.workArea.bottom) {
+        rc.top -= cy;
+        rc.bottom -= cy;
+    }
+    if (rc.right > in.workArea.right) {
+        rc.right = parent.left;
+        rc.left = rc.right - cx;
+    }
+    if (rc.top < in.workArea.top) {
+        rc.top = in.item.top;
+        rc.bottom = rc.top + cy;
+    }
+    if (rc.left < in.workArea.left) {
+        rc.left = parent.right;
+        rc.right = rc.left + cx;
+    }
+    return rc;
+}
+
+}  // namespace DuiLib

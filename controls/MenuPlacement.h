@@ -1,0 +1,20 @@
+#pragma once
+// Where a submenu goes: beside the menu holding its item, on the side the menu chain already
+// grows to, kept on the work area of its monitor. All rectangles are in screen coordinates.
+#include "duilib/UIDefs.h"
+
+#include <vector>
+
+namespace DuiLib {
+
+struct SubmenuPlacement {
+    RECT item;                     // the item opening the submenu
+    RECT parentMenu;               // the menu window holding that item
+    SIZE size;                     // the submenu's measured size
+    RECT workArea;                 // of the monitor holding the submenu
+    std::vector<RECT> olderMenus;  // open menus, oldest first, up to (not including) parentMenu
+};
+
+RECT PlaceSubmenu(const SubmenuPlacement& in);
+
+}  // namespace DuiLib

@@ -1,0 +1,52 @@
+#pragma once
+// One popup menu window: a top-level menu built from a menu file at a screen point, or the
+// submenu of an item beside the menu holding it. Clicks on items reach the owner's window as
+// "itemclick"; every menu closes on a chosen item, Escape closes the newest, a press outside all.
+#include "controls/MenuObserver.h"
+#include "controls/UIMenu.h"
+
+namespace DuiLib {
+
+class CMenuWnd : public CWindowWnd, public INotifyUI, public IContextMenuReceiver {
+public:
+    CMenuWnd() = default;
+    ~CMenuWnd() override;
+
+    // Opens the menu, owned by `owner` (the clicked control, or the item of a submenu). False
+    // when the window could not be made; the object is then already deleted.
+    bool Init(CControlUI* owner, const CDuiString& menuFile, const CDuiString& skinType, POINT point);
+
+    LPCTSTR GetWindowClassName() const override { return L"MenuWnd"; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+    void Notify(TNotifyUI& msg) override;
+    void Receive(const ContextMenuParam& param) override;
+    HWND GetMenuHWND() const override { return GetHWND(); }
+
+    // The owner item is going away: its items go back to it and the window closes.
+    void OwnerItemGone();
+
+    CPaintManagerUI& GetPaintManager() { return m_pm; }
+    CControlUI* FindControl(const CDuiString& name) { return m_pm.FindControl(name); }
+
+private:
+    CMenuElementUI* OwnerItem() const;
+    LRESULT OnCreate();
+    bool BuildTopLevel();
+    void BuildSubmenu(CMenuElementUI* item);
+    RECT WorkArea() const;
+    // True when hWnd is this menu's window or one of the menus it was opened from.
+    bool DescendsFrom(HWND hWnd) const;
+    void ReturnItems();
+
+    POINT m_BasedPoint;
+    CDuiString m_sMenuFile;
+    CDuiString m_sSkinType;
+    CControlUI* m_pOwner = nullptr;
+    CMenuUI* m_pLayout = nullptr;
+    // Where "itemclick" goes: the paint manager of the control that opened the first menu.
+    CPaintManagerUI* m_pTarget = nullptr;
+    CPaintManagerUI m_pm;
+};
+
+}  // namespace DuiLib
