@@ -16,7 +16,7 @@ RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r
 
 CMenuWnd* OpenMenuOf(HWND hWnd) {
     for (IContextMenuReceiver* receiver : ContextMenuObserver::Instance().Receivers())
-        if (receiver->GetMenuHWND() == hWnd) return static_cast<CMenuWnd*>(receiver);
+        if (receiver->GetMenuHWND() == hWnd) return dynamic_cast<CMenuWnd*>(receiver);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include "controls/MenuPlacement.h"
 #include "controls/MenuWnd.h"
 #include "duilib/ui_test_support.h"  // tests/duilib
+#include "menu_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -62,20 +63,6 @@ TEST(SubmenuPlacement, FollowsTheChainAndStaysOnTheWorkArea) {
     }
 }
 
-const wchar_t kMenuXml[] =
-    LR"(<Window><Font id="0" name="Noto Sans CJK SC" size="13" default="true"/>
-<Default name="Menu" value="bkcolor=&quot;#FFFFFFFF&quot; bordersize=&quot;1&quot; bordercolor=&quot;#FFE5E6EB&quot; inset=&quot;1,5,1,5&quot; itemfont=&quot;0&quot; itemtextpadding=&quot;38,0,36,0&quot; itemtextcolor=&quot;#FF1F2329&quot; itemdisabledtextcolor=&quot;#FFB0B5BD&quot; itemhotbkcolor=&quot;#FFE9F5FF&quot; itemselectedbkcolor=&quot;#FFE9F5FF&quot;"/>
-<Default name="MenuElement" value="height=&quot;30&quot;"/>
-<menu>
-  <MenuElement name="open" text="打开" icon="file='menu_icons.svg' source='16,0,32,16'"/>
-  <MenuElement name="sendTo" text="发送到" icon="file='menu_icons.svg' source='96,0,112,16'">
-    <menuelement name="toDesktop" text="桌面快捷方式"/>
-    <MenuElement name="toMail" text="邮件收件人"/>
-    <MenuElement name="toDisk" text="可移动磁盘" enabled="false"/>
-  </MenuElement>
-  <MenuElement name="settings" text="设置" icon="file='menu_icons.svg' source='80,0,96,16'"/>
-</menu></Window>)";
-
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,7 +77,7 @@ protected:
     }
     static size_t OpenMenus() { return ContextMenuObserver::Instance().Receivers().size(); }
 
-    CMenuWnd* Open(POINT at, const std::wstring& xml = kMenuXml) {
+    CMenuWnd* Open(POINT at, const std::wstring& xml = menutest::kMenuXml) {
         auto* menu = new CMenuWnd();
         if (!menu->Init(owner->Find(L"menuBtn"), xml, {}, at)) return nullptr;
         uitest::Pump(3);
