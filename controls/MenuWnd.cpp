@@ -34,10 +34,10 @@ CMenuWnd::~CMenuWnd() { m_pm.RemoveNotifier(this); }
 
 bool CMenuWnd::Init(CControlUI* owner, const CDuiString& menuFile, const CDuiString& skinType, POINT point) {
     m_BasedPoint = point;
-    m_pOwner = owner;
     m_sMenuFile = menuFile;
     m_sSkinType = skinType;
     m_pLayout = nullptr;
+    m_pOwnerItem = owner ? static_cast<CMenuElementUI*>(owner->GetInterface(kMenuElementInterface)) : nullptr;
     CPaintManagerUI* ownerManager = owner ? owner->GetManager() : nullptr;
     HWND ownerWindow = ownerManager ? ownerManager->GetPaintWindow() : nullptr;
     if (OwnerItem()) {
@@ -46,15 +46,12 @@ bool CMenuWnd::Init(CControlUI* owner, const CDuiString& menuFile, const CDuiStr
     } else {
         m_pTarget = ownerManager;
     }
+    if (m_pTarget) m_targetWindow = m_pTarget->GetPaintWindow();
     ContextMenuObserver::Instance().AddReceiver(this);
     if (!Create(ownerWindow, L"", WS_POPUP, UI_WNDSTYLE_EX_MENU | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, RECT{}))
         return false;
     ShowWindow();
     return true;
-}
-
-CMenuElementUI* CMenuWnd::OwnerItem() const {
-    return m_pOwner ? static_cast<CMenuElementUI*>(m_pOwner->GetInterface(kMenuElementInterface)) : nullptr;
 }
 
 RECT CMenuWnd::WorkArea() const {
@@ -177,7 +174,7 @@ void CMenuWnd::ReturnItems() {
 
 void CMenuWnd::OwnerItemGone() {
     ReturnItems();
-    m_pOwner = nullptr;
+    m_pOwnerItem = nullptr;
     Close(IDCANCEL);
 }
 
@@ -197,7 +194,7 @@ void CMenuWnd::Receive(const ContextMenuParam& param) {
 }
 
 void CMenuWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType != DUI_MSGTYPE_ITEMCLICK || !m_pTarget) return;
+    if (msg.sType != DUI_MSGTYPE_ITEMCLICK || !m_pTarget || !m_targetWindow) return;
     // Queued behind this click; the menus close by messages posted after it, so the item still
     // exists when the owner's window handles it.
     m_pTarget->SendNotify(msg.pSender, DUI_MSGTYPE_ITEMCLICK, msg.wParam, msg.lParam, true);

@@ -5,6 +5,8 @@
 #include "controls/MenuObserver.h"
 #include "controls/UIMenu.h"
 
+#include <QPointer>
+
 namespace DuiLib {
 
 class CMenuWnd : public CWindowWnd, public INotifyUI, public IContextMenuReceiver {
@@ -30,7 +32,7 @@ public:
     CControlUI* FindControl(const CDuiString& name) { return m_pm.FindControl(name); }
 
 private:
-    CMenuElementUI* OwnerItem() const;
+    CMenuElementUI* OwnerItem() const { return m_pOwnerItem; }
     LRESULT OnCreate();
     bool BuildTopLevel();
     void BuildSubmenu(CMenuElementUI* item);
@@ -42,10 +44,11 @@ private:
     POINT m_BasedPoint;
     CDuiString m_sMenuFile;
     CDuiString m_sSkinType;
-    CControlUI* m_pOwner = nullptr;
+    CMenuElementUI* m_pOwnerItem = nullptr;  // the owner of a submenu
     CMenuUI* m_pLayout = nullptr;
     // Where "itemclick" goes: the paint manager of the control that opened the first menu.
     CPaintManagerUI* m_pTarget = nullptr;
+    QPointer<QWidget> m_targetWindow;  // the target's window: the owner window may close first
     CPaintManagerUI m_pm;
 };
 

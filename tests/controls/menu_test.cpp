@@ -73,7 +73,7 @@ protected:
     void TearDown() override {
         ContextMenuObserver::Instance().Broadcast({kMenuCloseAll, nullptr});
         uitest::RunUntil([] { return OpenMenus() == 0; });
-        uitest::CloseWindow(owner);
+        if (owner) uitest::CloseWindow(owner);
     }
     static size_t OpenMenus() { return ContextMenuObserver::Instance().Receivers().size(); }
 
@@ -187,6 +187,17 @@ TEST_F(MenuTest, ItemClickReachesTheOwnerWindowWhileTheItemExists) {
     ClickOn(menu, L"open");
     ASSERT_TRUE(uitest::RunUntil([] { return OpenMenus() == 0; }));
     EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK, L"open"), 1);
+}
+
+TEST_F(MenuTest, OwnerWindowClosingClosesItsMenus) {
+    CMenuWnd* menu = Open({100, 100});
+    ASSERT_NE(menu, nullptr);
+    MoveTo(menu, L"sendTo");
+    CMenuWnd* sub = Submenu(menu, L"sendTo");
+    ASSERT_NE(sub, nullptr);
+    uitest::CloseWindow(owner);
+    owner = nullptr;
+    EXPECT_TRUE(uitest::RunUntil([] { return OpenMenus() == 0; }));
 }
 
 TEST_F(MenuTest, SubmenuAtTheRightEdgeOfTheScreenOpensToTheLeft) {
