@@ -243,6 +243,8 @@ TEST_F(MenuTest, MenuFilesHoldTheirItemsInOrder) {
         for (int i = 0; i < list->GetCount(); ++i) names.push_back(list->GetItemAt(i)->GetName());
         EXPECT_EQ(names, c.items);
         EXPECT_EQ(menu->GetHWND()->height(), static_cast<int>(c.items.size()) * 30 + 10);
+        const std::string png = MARLET_BINARY_DIR "/test/" + QString::fromWCharArray(c.file).toStdString() + ".png";
+        EXPECT_TRUE(uitest::GrabToPng(menu->GetHWND(), png));
         ContextMenuObserver::Instance().Broadcast({kMenuCloseAll, nullptr});
         ASSERT_TRUE(uitest::RunUntil([] { return OpenMenus() == 0; }));
     }
