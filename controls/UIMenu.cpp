@@ -107,6 +107,9 @@ void CMenuElementUI::SubmenuDestroyed() {
 }
 
 void CMenuElementUI::DoEvent(TEventUI& event) {
+    // Menus take the left button only: a right press neither picks nor selects.
+    if (event.Type == UIEVENT_RBUTTONDOWN || event.Type == UIEVENT_RBUTTONUP || event.Type == UIEVENT_CONTEXTMENU)
+        return;
     if (event.Type == UIEVENT_MOUSEENTER) {
         CListContainerElementUI::DoEvent(event);
         if (m_pWindow) return;

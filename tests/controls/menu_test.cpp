@@ -145,6 +145,18 @@ TEST_F(MenuTest, ClosingRules) {
          0},
         {"a leaf in the submenu closes them all", [](CMenuWnd*, CMenuWnd* sub) { ClickOn(sub, L"toMail"); }, 0},
         {"a disabled leaf closes nothing", [](CMenuWnd*, CMenuWnd* sub) { ClickOn(sub, L"toDisk"); }, 2},
+        {"a right press on a leaf closes nothing",
+         [](CMenuWnd*, CMenuWnd* sub) {
+             QPoint global = sub->GetHWND()->mapToGlobal(uitest::Centre(sub->FindControl(L"toMail")));
+             QTest::mouseClick(Top(), Qt::RightButton, {}, Top()->mapFromGlobal(global));
+         },
+         2},
+        {"an activated leaf (Return, double click) closes them all",
+         [](CMenuWnd*, CMenuWnd* sub) {
+             MoveTo(sub, L"toMail");
+             sub->FindControl(L"toMail")->Activate();
+         },
+         0},
         {"the broadcast for a menu's descendants closes its submenu",
          [](CMenuWnd* menu, CMenuWnd*) {
              ContextMenuObserver::Instance().Broadcast({kMenuCloseDescendants, menu->GetHWND()});
@@ -164,6 +176,8 @@ TEST_F(MenuTest, ClosingRules) {
         ContextMenuObserver::Instance().Broadcast({kMenuCloseAll, nullptr});
         ASSERT_TRUE(uitest::RunUntil([] { return OpenMenus() == 0; }));
     }
+    // Only the leaf clicked on its own row reached the owner.
+    EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK), 1);
 }
 
 TEST_F(MenuTest, ItemClickReachesTheOwnerWindowWhileTheItemExists) {
