@@ -117,7 +117,7 @@ TEST_F(MenuTest, HoverOpensASubmenuBesideTheItemAndASiblingClosesIt) {
     const QRect menuRect = menu->GetHWND()->frameGeometry(), subRect = sub->GetHWND()->frameGeometry();
     EXPECT_EQ(subRect.left(), menuRect.right() + 1);
     EXPECT_EQ(subRect.top(), menu->GetHWND()->mapToGlobal(QPoint(0, menu->FindControl(L"sendTo")->GetPos().top)).y());
-    EXPECT_EQ(subRect.height(), 3 * 30 + 10);  // the skin's menu inset
+    EXPECT_EQ(subRect.height(), 4 * 30 + 10);  // the skin's menu inset
     EXPECT_TRUE(sub->FindControl(L"toMail")->IsVisible());
 
     // Moving within the submenu keeps it; a leaf of the first menu closes it.
@@ -222,6 +222,21 @@ TEST_F(MenuTest, SubmenuAtTheRightEdgeOfTheScreenOpensToTheLeft) {
     CMenuWnd* sub = Submenu(menu, L"sendTo");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->GetHWND()->frameGeometry().right() + 1, menu->GetHWND()->frameGeometry().left());
+}
+
+TEST_F(MenuTest, AChainTurnedLeftAtTheEdgeKeepsGoingLeft) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CMenuWnd* menu = Open({area.right() - 200, 100});
+    ASSERT_NE(menu, nullptr);
+    MoveTo(menu, L"sendTo");
+    CMenuWnd* sub = Submenu(menu, L"sendTo");
+    ASSERT_NE(sub, nullptr);
+    MoveTo(sub, L"more");
+    CMenuWnd* third = Submenu(sub, L"more");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(OpenMenus(), 3u);
+    // There is room on the right of the second menu (over the first), yet the chain goes on left.
+    EXPECT_EQ(third->GetHWND()->frameGeometry().right() + 1, sub->GetHWND()->frameGeometry().left());
 }
 
 TEST_F(MenuTest, MenuTakesOnlyMenuItems) {

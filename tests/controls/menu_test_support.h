@@ -13,6 +13,10 @@ inline constexpr wchar_t kMenuXml[] =
     <menuelement name="toDesktop" text="桌面快捷方式"/>
     <MenuElement name="toMail" text="邮件收件人"/>
     <MenuElement name="toDisk" text="可移动磁盘" enabled="false"/>
+    <MenuElement name="more" text="更多">
+      <MenuElement name="shareLink" text="复制分享链接"/>
+      <MenuElement name="qrCode" text="二维码"/>
+    </MenuElement>
   </MenuElement>
   <MenuElement name="settings" text="设置" icon="file='menu_icons.svg' source='80,0,96,16'"/>
 </menu></Window>)";
