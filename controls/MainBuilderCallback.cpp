@@ -1,5 +1,6 @@
 #include "controls/MainBuilderCallback.h"
 
+#include "controls/UILinkButton.h"
 #include "controls/UIMultiList.h"
 #include "controls/UISplitter.h"
 #include "controls/UITileList.h"
@@ -15,6 +16,7 @@ CControlUI* CMainBuilderCallback::CreateControl(LPCTSTR pstrClass) {
     if (tag == L"TileList") return new CTileListUI;
     if (tag == L"TileListContainerElement") return new CTileListContainerElementUI;
     if (tag == L"Splitter") return new CSplitterUI;
+    if (tag == L"LinkButton") return new CLinkButtonUI;
     return nullptr;
 }
 
