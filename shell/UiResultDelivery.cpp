@@ -24,14 +24,17 @@ void PostToUiThread(Json::Value& result, void* record) {
     auto copy = std::make_unique<Json::Value>(result);
     if (DuiLib::PostMessage(target, WM_UI_RESULT, reinterpret_cast<DuiLib::WPARAM>(copy.get()),
                             reinterpret_cast<DuiLib::LPARAM>(owned.get()))) {
-        copy.release();
-        owned.release();
+        // The message owns both now; HandleUiResult frees them.
+        (void)copy.release();
+        (void)owned.release();
     }
 }
 
 void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam) {
-    std::unique_ptr<Json::Value> copy(reinterpret_cast<Json::Value*>(wParam));
-    std::unique_ptr<UiCallbackRecord> record(reinterpret_cast<UiCallbackRecord*>(lParam));
+    // The message parameters carry the pointers PostToUiThread made.
+    std::unique_ptr<Json::Value> copy(reinterpret_cast<Json::Value*>(wParam));  // NOLINT(performance-no-int-to-ptr)
+    std::unique_ptr<UiCallbackRecord> record(
+        reinterpret_cast<UiCallbackRecord*>(lParam));  // NOLINT(performance-no-int-to-ptr)
     if (!copy || !record || !record->handler) return;
     try {
         record->handler(*copy, record->context);
