@@ -159,8 +159,7 @@ void CLinkButtonUI::DrawTextAt(HDC hDC, const CDuiString& text, RECT area, DWORD
 void CLinkButtonUI::PaintText(HDC hDC) {
     if (!m_pManager || (m_sText.empty() && m_nextText.empty())) return;
     DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-    if (!IsEnabled())
-        color = m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
+    if (!IsEnabled()) color = m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
     if (!IsSliding()) {
         DrawTextAt(hDC, m_sText, GetTextArea(), color, IsEnabled() && IsHot());
         return;
