@@ -1,5 +1,5 @@
 #pragma once
-// The program's tags for skins: the file lists and their rows.
+// The program's tags for skins: the file lists and their rows, the splitter and the link button.
 #include "duilib/UIDlgBuilder.h"
 
 namespace DuiLib {

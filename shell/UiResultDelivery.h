@@ -1,0 +1,29 @@
+#pragma once
+// Service results reach their handlers on the UI thread: every request of the user interface
+// completes through PostToUiThread with a heap UiCallbackRecord as its opaque pointer; the main
+// window receives message 2027 and hands it to HandleUiResult.
+
+#include "duilib/UIlib.h"
+
+#include <json/json.h>
+
+struct UiCallbackRecord {
+    void (*handler)(Json::Value& result, void* context) = nullptr;
+    void* context = nullptr;  // must stay valid until the handler has run
+};
+
+// wParam: a heap copy of the result (Json::Value*); lParam: the UiCallbackRecord*.
+inline constexpr DuiLib::UINT WM_UI_RESULT = 2027;
+
+// The window results are posted to: the main window sets itself at its "windowinit" and clears
+// the target before its window goes away. Once the clearing call returns, no post reaches it.
+void SetUiResultTarget(DuiLib::HWND window);
+
+// The completion callback of every user-interface request (any thread). Takes ownership of
+// `record` (a new UiCallbackRecord or null): without a target the result is dropped and the
+// record released; otherwise a copy of the result is posted without waiting for the UI thread.
+void PostToUiThread(Json::Value& result, void* record);
+
+// The main window's handling of WM_UI_RESULT (UI thread): runs the handler, drops whatever it
+// throws, and frees the copy and the record. A message with either pointer null runs no handler.
+void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);

@@ -1,0 +1,152 @@
+#include "shell/UiResultDelivery.h"
+
+#include "duilib/ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace DuiLib;
+
+// A stand-in main window: hands 2027 to the delivery like the real one.
+class ResultWindow : public uitest::TestWindow {
+public:
+    ResultWindow() : TestWindow(L"<Window size='100,60'><Control/></Window>") {}
+    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
+        if (msg != WM_UI_RESULT) return TestWindow::HandleCustomMessage(msg, wParam, lParam, handled);
+        handled = true;
+        HandleUiResult(wParam, lParam);
+        return 0;
+    }
+};
+
+// The handlers' context: the numbers of the results they saw, in order, on which thread.
+struct Seen {
+    std::vector<int> numbers;
+    bool offUiThread = false;
+};
+
+void Remember(Json::Value& result, void* context) {
+    auto* seen = static_cast<Seen*>(context);
+    seen->offUiThread |= QThread::currentThread() != uitest::App().thread();
+    if (result["throw"].asBool()) throw std::runtime_error("handler failed");
+    seen->numbers.push_back(result["n"].asInt());
+}
+
+UiCallbackRecord* RecordFor(Seen* seen) { return new UiCallbackRecord{&Remember, seen}; }
+
+Json::Value Result(int n, bool throws = false) {
+    Json::Value result;
+    result["n"] = n;
+    result["throw"] = throws;
+    return result;
+}
+
+class UiResultDelivery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        uitest::App();
+        window_ = new ResultWindow;
+        window_->Create(nullptr, L"main", UI_WNDSTYLE_FRAME, 0);
+        SetUiResultTarget(window_->GetHWND());
+    }
+    void TearDown() override {
+        SetUiResultTarget(nullptr);
+        uitest::Pump();  // what was posted before clearing still arrives
+        uitest::CloseWindow(window_);
+    }
+
+    // Posts from a request thread while this thread waits, as a wrapper's call does.
+    static void PostFromRequestThread(Json::Value result, Seen* seen) {
+        std::thread([&] { PostToUiThread(result, RecordFor(seen)); }).join();
+    }
+
+    ResultWindow* window_ = nullptr;
+    Seen seen_;
+};
+
+TEST_F(UiResultDelivery, HandlersRunOnTheUiThreadInPostingOrder) {
+    std::vector<int> expected;
+    for (int n = 0; n < 20; ++n) {
+        PostFromRequestThread(Result(n), &seen_);
+        expected.push_back(n);
+    }
+    EXPECT_TRUE(seen_.numbers.empty()) << "handlers run only after the wrapper returned";
+    EXPECT_TRUE(uitest::RunUntil([&] { return seen_.numbers.size() == expected.size(); }));
+    EXPECT_EQ(seen_.numbers, expected);
+    EXPECT_FALSE(seen_.offUiThread);
+}
+
+TEST_F(UiResultDelivery, TheHandlerGetsACopyTakenAtPosting) {
+    Json::Value result = Result(1);
+    PostToUiThread(result, RecordFor(&seen_));
+    result["n"] = 2;
+    EXPECT_TRUE(uitest::RunUntil([&] { return !seen_.numbers.empty(); }));
+    EXPECT_EQ(seen_.numbers, std::vector<int>{1});
+}
+
+TEST_F(UiResultDelivery, AThrowingHandlerLeavesTheWindowWorking) {
+    PostFromRequestThread(Result(1, true), &seen_);
+    PostFromRequestThread(Result(2), &seen_);
+    EXPECT_TRUE(uitest::RunUntil([&] { return !seen_.numbers.empty(); }));
+    EXPECT_EQ(seen_.numbers, std::vector<int>{2});
+}
+
+TEST_F(UiResultDelivery, ResultsWithoutATargetAreDropped) {
+    SetUiResultTarget(nullptr);
+    PostFromRequestThread(Result(1), &seen_);
+    Json::Value result = Result(2);
+    PostToUiThread(result, nullptr);
+    uitest::Pump();
+    EXPECT_TRUE(seen_.numbers.empty());
+}
+
+TEST_F(UiResultDelivery, MessagesWithNullParametersRunNoHandler) {
+    struct Case {
+        bool withCopy;
+        bool withRecord;
+        bool withHandler;
+    };
+    for (const Case& c :
+         {Case{false, false, false}, Case{false, true, true}, Case{true, false, false}, Case{true, true, false}}) {
+        auto* copy = c.withCopy ? new Json::Value(Result(1)) : nullptr;
+        auto* record = c.withRecord ? new UiCallbackRecord{c.withHandler ? &Remember : nullptr, &seen_} : nullptr;
+        SendMessage(window_->GetHWND(), WM_UI_RESULT, reinterpret_cast<WPARAM>(copy), reinterpret_cast<LPARAM>(record));
+    }
+    PostFromRequestThread(Result(2), &seen_);
+    EXPECT_TRUE(uitest::RunUntil([&] { return !seen_.numbers.empty(); }));
+    EXPECT_EQ(seen_.numbers, std::vector<int>{2});
+}
+
+// Request threads keep posting while the main window stops taking results: every post either
+// arrives before the clearing returned or is dropped, and none reaches the window afterwards.
+TEST_F(UiResultDelivery, ClearingTheTargetMidwayStopsDeliveries) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> requests;
+    for (int t = 0; t < 4; ++t)
+        requests.emplace_back([&] {
+            while (!stop) {
+                Json::Value result = Result(0);
+                PostToUiThread(result, RecordFor(&seen_));
+            }
+        });
+    uitest::RunUntil([&] { return seen_.numbers.size() > 50; });
+    SetUiResultTarget(nullptr);
+    uitest::Pump();
+    const std::size_t delivered = seen_.numbers.size();
+    uitest::Pump();
+    EXPECT_EQ(seen_.numbers.size(), delivered);
+    stop = true;
+    for (auto& request : requests) request.join();
+    uitest::Pump();
+    EXPECT_EQ(seen_.numbers.size(), delivered);
+}
+
+}  // namespace
