@@ -1,8 +1,7 @@
 #pragma once
 // The detail view of files: a column header over rows of any controls, with multiple selection
 // (Ctrl, Shift, rubber band) and paging of long folders when scrolled past the end.
-#include "controls/ListAdapters.h"
-#include "controls/ListSelection.h"
+#include "controls/FileListUI.h"
 #include "controls/SelectableRow.h"
 #include "duilib/UIList.h"
 
@@ -38,11 +37,7 @@ private:
     CMultiListUI* m_pOwner;
 };
 
-class CMultiListUI : public CVerticalLayoutUI,
-                     public IMultiListUI,
-                     public IAdaptToTreeNode,
-                     public ILazyLoad,
-                     public IAdaptToNetDisk {
+class CMultiListUI : public CFileListUI<CVerticalLayoutUI, IMultiListUI> {
 public:
     CMultiListUI();
     LPCTSTR GetClass() const override;
@@ -50,47 +45,21 @@ public:
     UINT GetControlFlags() const override;
 
     TListInfoUI* GetListInfo() override { return &m_ListInfo; }
-    int GetCurSel() const override { return m_selection.GetCurSel(); }
-    bool SelectItem(int index, bool takeFocus = false) override { return m_selection.SelectItem(index, takeFocus); }
-    std::vector<CControlUI*>& GetSelectedItems() override { return m_selection.GetSelectedItems(); }
-    bool IsMultiSelect() const override { return m_selection.IsMultiSelect(); }
-    void SetMultiSelect(bool multi) { m_selection.SetMultiSelect(multi); }
     CListHeaderUI* GetHeader() const override { return m_pHeader; }
-    CContainerUI* GetList() const override { return m_pList; }
     IListCallbackUI* GetTextCallback() const override { return m_pCallback; }
     void SetTextCallback(IListCallbackUI* callback) override { m_pCallback = callback; }
     bool ExpandItem(int index, bool expand = true) override;
     int GetExpandedItem() const override { return m_iExpandedItem; }
     DWORD GetSelectRectColor() const { return m_selection.GetSelectRectColor(); }
-    int FindSelectable(int index, bool forward = true) const { return m_selection.FindSelectable(index, forward); }
-    void EnsureVisible(int index) { m_selection.EnsureVisible(index); }
 
-    void SetTreeNode(CTreeNodeUI* node) override { m_pTreeNode = node; }
-    CTreeNodeUI* GetTreeNode() const override { return m_pTreeNode; }
-    void LazyLoad(CTreeNodeUI* node) override { RequestNextPage(m_pNetDisk, node); }
-    void SetNetDisk(INetDiskViewUI* view) override { m_pNetDisk = view; }
-
-    // Rows live in the body; a header or header items go into the header.
-    CControlUI* GetItemAt(int index) const override;
-    int GetItemIndex(CControlUI* control) const override;
-    bool SetItemIndex(CControlUI* control, int index) override;
-    int GetCount() const override;
-    bool Add(CControlUI* control) override;
+    // A header or header items go into the header, rows into the body.
     bool AddAt(CControlUI* control, int index) override;
     bool Remove(CControlUI* control, bool doNotDestroy = false) override;
     bool RemoveAt(int index, bool doNotDestroy = false) override;
     void RemoveAll() override;
 
-    SIZE GetScrollPos() const override;
-    SIZE GetScrollRange() const override;
-    void SetScrollPos(SIZE pos) override;
-    void LineUp() override;
     // At the end of the body (or with nothing to scroll) asks for the folder's next page.
     void LineDown() override;
-    void PageUp() override;
-    void PageDown() override;
-    void HomeUp() override;
-    void EndDown() override;
     void LineLeft() override;
     void LineRight() override;
     void PageLeft() override;
@@ -98,28 +67,21 @@ public:
     void HomeLeft() override;
     void EndRight() override;
     void EnableScrollBar(bool enableVertical = true, bool enableHorizontal = false) override;
-    CScrollBarUI* GetVerticalScrollBar() const override;
     CScrollBarUI* GetHorizontalScrollBar() const override;
     int GetChildPadding() const override;
     void SetChildPadding(int padding) override;
 
     void SetPos(RECT rc, bool needInvalidate = true) override;
-    void DoEvent(TEventUI& event) override;
-    void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void SetAttribute(const CDuiString& name, const CDuiString& value) override;
 
     // Copies the header's column rectangles into the list information.
     void UpdateColumns();
 
 private:
-    CMultiListBodyUI* m_pList;
     CListHeaderUI* m_pHeader;
     TListInfoUI m_ListInfo;
     IListCallbackUI* m_pCallback = nullptr;
     int m_iExpandedItem = -1;
-    CListSelection m_selection;
-    CTreeNodeUI* m_pTreeNode = nullptr;
-    INetDiskViewUI* m_pNetDisk = nullptr;
 };
 
 // One row of a multi-column list; its children come from the skin or the caller.

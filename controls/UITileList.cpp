@@ -80,7 +80,7 @@ void CTileListBodyUI::DoEvent(TEventUI& event) {
         CContainerUI::DoEvent(event);
 }
 
-CTileListUI::CTileListUI() : m_pList(new CTileListBodyUI(this)), m_selection(this, m_pList, L"TileListItem", false) {
+CTileListUI::CTileListUI() : CFileListUI(new CTileListBodyUI(this), L"TileListItem", false) {
     CContainerUI::AddAt(m_pList, 0);
     m_pList->EnableScrollBar(true, false);
 }
@@ -96,11 +96,6 @@ LPVOID CTileListUI::GetInterface(std::wstring_view name) {
 
 UINT CTileListUI::GetControlFlags() const { return UIFLAG_TABSTOP; }
 
-CControlUI* CTileListUI::GetItemAt(int index) const { return m_pList->GetItemAt(index); }
-int CTileListUI::GetItemIndex(CControlUI* control) const { return m_pList->GetItemIndex(control); }
-int CTileListUI::GetCount() const { return m_pList->GetCount(); }
-bool CTileListUI::SetItemIndex(CControlUI* control, int index) { return m_selection.SetItemIndex(control, index); }
-bool CTileListUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 bool CTileListUI::AddAt(CControlUI* control, int index) { return m_selection.AddAt(control, index); }
 
 bool CTileListUI::Remove(CControlUI* control, bool doNotDestroy) {
@@ -111,37 +106,12 @@ bool CTileListUI::Remove(CControlUI* control, bool doNotDestroy) {
 bool CTileListUI::RemoveAt(int index, bool doNotDestroy) { return m_selection.RemoveAt(index, doNotDestroy); }
 void CTileListUI::RemoveAll() { m_selection.RemoveAll(); }
 
-SIZE CTileListUI::GetScrollPos() const { return m_pList->GetScrollPos(); }
-SIZE CTileListUI::GetScrollRange() const { return m_pList->GetScrollRange(); }
-void CTileListUI::SetScrollPos(SIZE pos) { m_pList->SetScrollPos(pos); }
-void CTileListUI::LineUp() { m_pList->LineUp(); }
-void CTileListUI::PageUp() { m_pList->PageUp(); }
-void CTileListUI::PageDown() { m_pList->PageDown(); }
-void CTileListUI::HomeUp() { m_pList->HomeUp(); }
-void CTileListUI::EndDown() { m_pList->EndDown(); }
 void CTileListUI::EnableScrollBar(bool enableVertical, bool) { m_pList->EnableScrollBar(enableVertical, false); }
-CScrollBarUI* CTileListUI::GetVerticalScrollBar() const { return m_pList->GetVerticalScrollBar(); }
 
 void CTileListUI::LineDown() {
     m_pList->LineDown();
     const TFolderPagingUI* paging = FolderPagingOf(m_pTreeNode);
     if (paging && paging->HasMore() && GetScrollPos().cy == GetScrollRange().cy) LazyLoad(m_pTreeNode);
-}
-
-void CTileListUI::DoEvent(TEventUI& event) {
-    if (ForwardIfMouseDisabled(event)) return;
-    if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        Invalidate();
-        return;
-    }
-    if (m_selection.HandleListEvent(event)) return;
-    CContainerUI::DoEvent(event);
-}
-
-void CTileListUI::DoPaint(HDC hDC, const RECT& rcPaint) {
-    CContainerUI::DoPaint(hDC, rcPaint);
-    m_selection.PaintBand(hDC);
 }
 
 void CTileListUI::SetAttribute(const CDuiString& name, const CDuiString& value) {

@@ -1,8 +1,7 @@
 #pragma once
 // The icon view of files: tiles of one size flow left to right in as many columns as fit, with
 // the selection model and paging of the multi-column list.
-#include "controls/ListAdapters.h"
-#include "controls/ListSelection.h"
+#include "controls/FileListUI.h"
 #include "controls/SelectableRow.h"
 #include "duilib/UIList.h"
 
@@ -51,11 +50,7 @@ private:
     int m_nColumns = 0;
 };
 
-class CTileListUI : public CContainerUI,
-                    public ITileListUI,
-                    public IAdaptToTreeNode,
-                    public ILazyLoad,
-                    public IAdaptToNetDisk {
+class CTileListUI : public CFileListUI<CContainerUI, ITileListUI> {
 public:
     CTileListUI();
     LPCTSTR GetClass() const override;
@@ -63,55 +58,22 @@ public:
     UINT GetControlFlags() const override;
 
     TTileListInfoUI* GetListInfo() override { return &m_ListInfo; }
-    int GetCurSel() const override { return m_selection.GetCurSel(); }
-    bool SelectItem(int index, bool takeFocus = false) override { return m_selection.SelectItem(index, takeFocus); }
-    CContainerUI* GetList() const override { return m_pList; }
-    std::vector<CControlUI*>& GetSelectedItems() override { return m_selection.GetSelectedItems(); }
-    bool IsMultiSelect() const override { return m_selection.IsMultiSelect(); }
-    void SetMultiSelect(bool multi) { m_selection.SetMultiSelect(multi); }
-    int FindSelectable(int index, bool forward = true) const { return m_selection.FindSelectable(index, forward); }
-    void EnsureVisible(int index) { m_selection.EnsureVisible(index); }
 
-    void SetTreeNode(CTreeNodeUI* node) override { m_pTreeNode = node; }
-    CTreeNodeUI* GetTreeNode() const override { return m_pTreeNode; }
-    void LazyLoad(CTreeNodeUI* node) override { RequestNextPage(m_pNetDisk, node); }
-    void SetNetDisk(INetDiskViewUI* view) override { m_pNetDisk = view; }
-
-    CControlUI* GetItemAt(int index) const override;
-    int GetItemIndex(CControlUI* control) const override;
-    bool SetItemIndex(CControlUI* control, int index) override;
-    int GetCount() const override;
-    bool Add(CControlUI* control) override;
     bool AddAt(CControlUI* control, int index) override;
     bool Remove(CControlUI* control, bool doNotDestroy = false) override;
     bool RemoveAt(int index, bool doNotDestroy = false) override;
     void RemoveAll() override;
 
-    SIZE GetScrollPos() const override;
-    SIZE GetScrollRange() const override;
-    void SetScrollPos(SIZE pos) override;
-    void LineUp() override;
     // At the end of the body asks for the next page while the folder has more entries.
     void LineDown() override;
-    void PageUp() override;
-    void PageDown() override;
-    void HomeUp() override;
-    void EndDown() override;
     // Tiles wrap: there is never a horizontal bar.
     void EnableScrollBar(bool enableVertical = true, bool enableHorizontal = false) override;
-    CScrollBarUI* GetVerticalScrollBar() const override;
     CScrollBarUI* GetHorizontalScrollBar() const override { return nullptr; }
 
-    void DoEvent(TEventUI& event) override;
-    void DoPaint(HDC hDC, const RECT& rcPaint) override;
     void SetAttribute(const CDuiString& name, const CDuiString& value) override;
 
 private:
-    CTileListBodyUI* m_pList;
     TTileListInfoUI m_ListInfo;
-    CListSelection m_selection;
-    CTreeNodeUI* m_pTreeNode = nullptr;
-    INetDiskViewUI* m_pNetDisk = nullptr;
 };
 
 // One tile; its children come from the skin or the caller. It takes the list's tile size.

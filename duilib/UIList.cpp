@@ -60,17 +60,56 @@ bool SetListInfoAttribute(TListInfoUI& info, const CDuiString& name, const CDuiS
     return true;
 }
 
+std::optional<bool> AddToListHeader(CContainerUI* list, CListHeaderUI*& header, TListInfoUI& info,
+                                    CControlUI* control) {
+    if (control->GetInterface(L"ListHeader")) {
+        if (header->GetCount() > 0) return false;
+        // A header from the skin takes the place of the empty built-in one.
+        list->CContainerUI::RemoveAt(list->CContainerUI::GetItemIndex(header));
+        header = static_cast<CListHeaderUI*>(control);
+        list->CContainerUI::AddAt(control, 0);
+        info.nColumns = std::min(header->GetCount(), UILIST_MAX_COLUMNS);
+        return true;
+    }
+    if (std::wstring_view(control->GetClass()).find(L"ListHeaderItemUI") != std::wstring_view::npos) {
+        const bool added = header->Add(control);
+        info.nColumns = std::min(header->GetCount(), UILIST_MAX_COLUMNS);
+        return added;
+    }
+    return std::nullopt;
+}
+
+void PlaceListHeader(CListHeaderUI* header, RECT rc) {
+    if (header->IsVisible()) return;
+    // Columns keep their widths while the header is hidden: lay the items out off-screen.
+    RECT hidden{rc.left, rc.top, rc.right, rc.top + std::max(1, header->GetFixedHeight())};
+    header->SetInternVisible(true);
+    header->SetPos(hidden, false);
+    header->SetInternVisible(false);
+}
+
+void ShiftListHeader(CListHeaderUI* header, int dx) {
+    for (int i = 0; i < header->GetCount(); ++i) header->GetItemAt(i)->Move({dx, 0}, false);
+    header->Invalidate();
+}
+
+void UpdateListColumns(TListInfoUI& info, CListHeaderUI* header) {
+    info.nColumns = std::min(header->GetCount(), UILIST_MAX_COLUMNS);
+    for (int i = 0; i < info.nColumns; ++i) {
+        CControlUI* item = header->GetItemAt(i);
+        if (!item->IsVisible() || item->IsFloat()) continue;
+        info.rcColumn[i] = item->GetPos();
+    }
+}
+
 void CListBodyUI::SetScrollPos(SIZE pos) {
     SIZE old = GetScrollPos();
     CVerticalLayoutUI::SetScrollPos(pos);
     SIZE now = GetScrollPos();
     // The header follows horizontal scrolling.
-    if (old.cx != now.cx && m_pOwner && m_pOwner->GetHeader()) {
-        CListHeaderUI* header = m_pOwner->GetHeader();
-        for (int i = 0; i < header->GetCount(); ++i) header->GetItemAt(i)->Move({old.cx - now.cx, 0}, false);
-        m_pOwner->UpdateColumns();
-        header->Invalidate();
-    }
+    if (old.cx == now.cx || !m_pOwner || !m_pOwner->GetHeader()) return;
+    ShiftListHeader(m_pOwner->GetHeader(), old.cx - now.cx);
+    m_pOwner->UpdateColumns();
 }
 
 void CListBodyUI::DoEvent(TEventUI& event) {
@@ -112,20 +151,7 @@ bool CListUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
 
 bool CListUI::AddAt(CControlUI* control, int index) {
     if (!control) return false;
-    if (control->GetInterface(L"ListHeader")) {
-        if (m_pHeader->GetCount() > 0) return false;
-        // A header from the skin takes the place of the empty built-in one.
-        CContainerUI::RemoveAt(CContainerUI::GetItemIndex(m_pHeader));
-        m_pHeader = static_cast<CListHeaderUI*>(control);
-        CContainerUI::AddAt(control, 0);
-        m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
-        return true;
-    }
-    if (std::wstring(control->GetClass()).find(L"ListHeaderItemUI") != std::wstring::npos) {
-        bool added = m_pHeader->Add(control);
-        m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
-        return added;
-    }
+    if (const auto taken = AddToListHeader(this, m_pHeader, m_ListInfo, control)) return *taken;
     if (!m_pList->AddAt(control, index)) return false;
     if (auto* item = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"))) {
         item->SetOwner(this);
@@ -243,24 +269,11 @@ CScrollBarUI* CListUI::GetHorizontalScrollBar() const { return m_pList->GetHoriz
 void CListUI::SetPos(RECT rc, bool needInvalidate) {
     CVerticalLayoutUI::SetPos(rc, needInvalidate);
     if (!m_pHeader) return;
-    if (!m_pHeader->IsVisible()) {
-        // Columns keep their widths while the header is hidden: lay the items out off-screen.
-        RECT hidden{rc.left, rc.top, rc.right, rc.top + std::max(1, m_pHeader->GetFixedHeight())};
-        m_pHeader->SetInternVisible(true);
-        m_pHeader->SetPos(hidden, false);
-        m_pHeader->SetInternVisible(false);
-    }
+    PlaceListHeader(m_pHeader, rc);
     UpdateColumns();
 }
 
-void CListUI::UpdateColumns() {
-    m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
-    for (int i = 0; i < m_ListInfo.nColumns; ++i) {
-        CControlUI* item = m_pHeader->GetItemAt(i);
-        if (!item->IsVisible() || item->IsFloat()) continue;
-        m_ListInfo.rcColumn[i] = item->GetPos();
-    }
-}
+void CListUI::UpdateColumns() { UpdateListColumns(m_ListInfo, m_pHeader); }
 
 void CListUI::DoEvent(TEventUI& event) {
     if (ForwardIfMouseDisabled(event)) return;

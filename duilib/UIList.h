@@ -3,6 +3,8 @@
 #include "duilib/UILabel.h"
 #include "duilib/UILayout.h"
 
+#include <optional>
+
 namespace DuiLib {
 
 constexpr int UILIST_MAX_COLUMNS = 32;
@@ -108,6 +110,17 @@ public:
     int GetMaxHeight() const override;
     SIZE EstimateSize(SIZE available) override;
 };
+
+// Header and column layout shared by every list with a column header (this one and the program's).
+// A header from the skin replaces the list's empty one, header items join it; nullopt when
+// `control` is neither, otherwise whether it was taken.
+std::optional<bool> AddToListHeader(CContainerUI* list, CListHeaderUI*& header, TListInfoUI& info, CControlUI* control);
+// Lays the header out in `rc`, also while hidden, so the columns keep their widths.
+void PlaceListHeader(CListHeaderUI* header, RECT rc);
+// The header follows the body's horizontal scrolling by `dx`.
+void ShiftListHeader(CListHeaderUI* header, int dx);
+// Copies the header's column rectangles into the list information.
+void UpdateListColumns(TListInfoUI& info, CListHeaderUI* header);
 
 // One column title; dragging its right edge resizes it ("headerchanged"), a click sends "headerclick".
 class CListHeaderItemUI : public CLabelUI {
