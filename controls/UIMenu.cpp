@@ -173,13 +173,7 @@ SIZE CMenuElementUI::MeasureItem(SIZE available) {
 void CMenuElementUI::PaintText(HDC hDC) {
     if (!m_pOwner || GetText().empty()) return;
     const TListInfoUI* info = m_pOwner->GetListInfo();
-    DWORD color = info->dwTextColor;
-    if (!IsEnabled())
-        color = info->dwDisabledTextColor;
-    else if (m_bSelected)
-        color = info->dwSelectedTextColor;
-    else if (m_uButtonState & UISTATE_HOT)
-        color = info->dwHotTextColor;
+    const DWORD color = ListRowTextColor(*info, IsEnabled(), m_bSelected, m_uButtonState);
     RECT rc = m_rcItem;
     rc.left += info->rcTextPadding.left;
     rc.right -= info->rcTextPadding.right;

@@ -72,19 +72,7 @@ void CMultiListUI::RemoveAll() {
 }
 
 bool CMultiListUI::ExpandItem(int index, bool expand) {
-    if (m_iExpandedItem >= 0 && !m_ListInfo.bMultiExpandable) {
-        if (CControlUI* c = GetItemAt(m_iExpandedItem))
-            if (auto* item = static_cast<IListItemUI*>(c->GetInterface(L"ListItem"))) item->Expand(false);
-        m_iExpandedItem = -1;
-    }
-    if (expand) {
-        CControlUI* c = GetItemAt(index);
-        auto* item = c && c->IsVisible() ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr;
-        if (!item || !item->Expand(true)) return false;
-        m_iExpandedItem = index;
-    }
-    NeedUpdate();
-    return true;
+    return ExpandListRow(this, m_ListInfo, m_iExpandedItem, index, expand);
 }
 
 void CMultiListUI::LineLeft() { m_pList->LineLeft(); }

@@ -79,6 +79,22 @@ std::optional<bool> AddToListHeader(CContainerUI* list, CListHeaderUI*& header, 
     return std::nullopt;
 }
 
+bool ExpandListRow(CContainerUI* list, const TListInfoUI& info, int& expanded, int index, bool expand) {
+    if (expanded >= 0 && !info.bMultiExpandable) {
+        if (CControlUI* c = list->GetItemAt(expanded))
+            if (auto* item = static_cast<IListItemUI*>(c->GetInterface(L"ListItem"))) item->Expand(false);
+        expanded = -1;
+    }
+    if (expand) {
+        CControlUI* c = list->GetItemAt(index);
+        auto* item = c && c->IsVisible() ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr;
+        if (!item || !item->Expand(true)) return false;
+        expanded = index;
+    }
+    list->NeedUpdate();
+    return true;
+}
+
 void PlaceListHeader(CListHeaderUI* header, RECT rc) {
     if (header->IsVisible()) return;
     // Columns keep their widths while the header is hidden: lay the items out off-screen.
@@ -233,19 +249,7 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
 }
 
 bool CListUI::ExpandItem(int index, bool expand) {
-    if (m_iExpandedItem >= 0 && !m_ListInfo.bMultiExpandable) {
-        if (CControlUI* c = GetItemAt(m_iExpandedItem))
-            if (auto* item = static_cast<IListItemUI*>(c->GetInterface(L"ListItem"))) item->Expand(false);
-        m_iExpandedItem = -1;
-    }
-    if (expand) {
-        CControlUI* c = GetItemAt(index);
-        auto* item = c && c->IsVisible() ? static_cast<IListItemUI*>(c->GetInterface(L"ListItem")) : nullptr;
-        if (!item || !item->Expand(true)) return false;
-        m_iExpandedItem = index;
-    }
-    NeedUpdate();
-    return true;
+    return ExpandListRow(this, m_ListInfo, m_iExpandedItem, index, expand);
 }
 
 void CListUI::EnsureVisible(int index) {

@@ -87,6 +87,8 @@ class CListUI;
 // row's own image or the list's row image, then the separator line.
 void DrawListRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int index, bool selected, UINT state,
                            const CDuiString& ownImage);
+// Text colour of a row: disabled > selected > hot > normal.
+DWORD ListRowTextColor(const TListInfoUI& info, bool enabled, bool selected, UINT state);
 // Selection change of a row: the owner's selection follows, the row repaints.
 bool SelectListRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select);
 // Mouse and key handling of a row ("itemclick", selection, hot state, activation); true when used.
@@ -115,6 +117,9 @@ public:
 // A header from the skin replaces the list's empty one, header items join it; nullopt when
 // `control` is neither, otherwise whether it was taken.
 std::optional<bool> AddToListHeader(CContainerUI* list, CListHeaderUI*& header, TListInfoUI& info, CControlUI* control);
+// Expands the row at `index` of `list` (or only folds with `expand` false); the row expanded
+// before folds unless the list lets several be. `expanded` is the list's expanded row.
+bool ExpandListRow(CContainerUI* list, const TListInfoUI& info, int& expanded, int index, bool expand);
 // Lays the header out in `rc`, also while hidden, so the columns keep their widths.
 void PlaceListHeader(CListHeaderUI* header, RECT rc);
 // The header follows the body's horizontal scrolling by `dx`.

@@ -42,6 +42,13 @@ void DrawListRowBackground(HDC hDC, CControlUI* row, IListOwnerUI* owner, int in
     }
 }
 
+DWORD ListRowTextColor(const TListInfoUI& info, bool enabled, bool selected, UINT state) {
+    if (!enabled) return info.dwDisabledTextColor;
+    if (selected) return info.dwSelectedTextColor;
+    if (state & UISTATE_HOT) return info.dwHotTextColor;
+    return info.dwTextColor;
+}
+
 bool SelectListRow(CControlUI* row, IListOwnerUI* owner, int index, bool& selected, bool select) {
     if (!row->IsEnabled()) return false;
     if (select == selected) return true;
@@ -180,13 +187,7 @@ void CListLabelElementUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem) {
     if (!m_pOwner) return;
     TListInfoUI* info = m_pOwner->GetListInfo();
-    DWORD color = info->dwTextColor;
-    if (!IsEnabled())
-        color = info->dwDisabledTextColor;
-    else if (m_bSelected)
-        color = info->dwSelectedTextColor;
-    else if (m_uButtonState & UISTATE_HOT)
-        color = info->dwHotTextColor;
+    const DWORD color = ListRowTextColor(*info, IsEnabled(), m_bSelected, m_uButtonState);
     CControlUI* listControl = m_pParent ? m_pParent->GetParent() : nullptr;
     auto* list = listControl ? static_cast<IListUI*>(listControl->GetInterface(L"IList")) : nullptr;
     IListCallbackUI* callback = list ? list->GetTextCallback() : nullptr;
