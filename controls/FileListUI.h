@@ -4,6 +4,7 @@
 // the list's own control base, `Owner` the interface its rows talk to.
 #include "controls/ListAdapters.h"
 #include "controls/ListSelection.h"
+#include "duilib/UIParse.h"
 #include "duilib/UIScrollBar.h"
 
 #include <string>
@@ -65,6 +66,20 @@ protected:
     // `body` holds the rows; see CListSelection for `itemInterface` and `deselectNotifiesAlways`.
     CFileListUI(CContainerUI* body, std::wstring itemInterface, bool deselectNotifiesAlways)
         : m_pList(body), m_selection(this, body, std::move(itemInterface), deselectNotifiesAlways) {}
+
+    // Applies "scrollselect", "multiselect" and "selectrectbkcolor"; false for any other name.
+    bool SetSelectionAttribute(const CDuiString& name, const CDuiString& value) {
+        const std::wstring& n = name;
+        if (n == L"scrollselect")
+            m_selection.SetScrollSelect(ParseBool(value));
+        else if (n == L"multiselect")
+            m_selection.SetMultiSelect(ParseBool(value));
+        else if (n == L"selectrectbkcolor")
+            m_selection.SetSelectRectColor(ParseColor(value));
+        else
+            return false;
+        return true;
+    }
 
     CContainerUI* m_pList;
     CListSelection m_selection;

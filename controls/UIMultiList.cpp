@@ -100,24 +100,8 @@ void CMultiListUI::SetPos(RECT rc, bool needInvalidate) {
 void CMultiListUI::UpdateColumns() { UpdateListColumns(m_ListInfo, m_pHeader); }
 
 void CMultiListUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
-    const std::wstring& n = name;
-    if (n == L"header")
-        m_pHeader->SetVisible(value != L"hidden");
-    else if (n == L"headerbkimage")
-        m_pHeader->SetBkImage(value);
-    else if (n == L"scrollselect")
-        m_selection.SetScrollSelect(ParseBool(value));
-    else if (n == L"multiselect")
-        m_selection.SetMultiSelect(ParseBool(value));
-    else if (n == L"selectrectbkcolor")
-        m_selection.SetSelectRectColor(ParseColor(value));
-    else if (n == L"vscrollbar")
-        m_pList->EnableScrollBar(ParseBool(value), m_pList->GetHorizontalScrollBar() != nullptr);
-    else if (n == L"hscrollbar")
-        m_pList->EnableScrollBar(m_pList->GetVerticalScrollBar() != nullptr, ParseBool(value));
-    else if (n == L"childpadding")
-        m_pList->SetChildPadding(ParseInt(value));
-    else if (SetListInfoAttribute(m_ListInfo, name, value))
+    if (SetListLayoutAttribute(m_pHeader, m_pList, name, value) || SetSelectionAttribute(name, value)) return;
+    if (SetListInfoAttribute(m_ListInfo, name, value))
         Invalidate();
     else
         CVerticalLayoutUI::SetAttribute(name, value);

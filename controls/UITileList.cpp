@@ -137,13 +137,7 @@ void CTileListUI::SetAttribute(const CDuiString& name, const CDuiString& value) 
         m_ListInfo.dwDisabledBkColor = ParseColor(value);
     else if (n == L"itemaltbk")
         m_ListInfo.bAlternateBk = ParseBool(value);
-    else if (n == L"scrollselect")
-        m_selection.SetScrollSelect(ParseBool(value));
-    else if (n == L"multiselect")
-        m_selection.SetMultiSelect(ParseBool(value));
-    else if (n == L"selectrectbkcolor")
-        m_selection.SetSelectRectColor(ParseColor(value));
-    else
+    else if (!SetSelectionAttribute(name, value))
         CContainerUI::SetAttribute(name, value);
 }
 

@@ -95,6 +95,24 @@ bool ExpandListRow(CContainerUI* list, const TListInfoUI& info, int& expanded, i
     return true;
 }
 
+bool SetListLayoutAttribute(CListHeaderUI* header, CContainerUI* body, const CDuiString& name,
+                            const CDuiString& value) {
+    const std::wstring& n = name;
+    if (n == L"header")
+        header->SetVisible(value != L"hidden");
+    else if (n == L"headerbkimage")
+        header->SetBkImage(value);
+    else if (n == L"vscrollbar")
+        body->EnableScrollBar(ParseBool(value), body->GetHorizontalScrollBar() != nullptr);
+    else if (n == L"hscrollbar")
+        body->EnableScrollBar(body->GetVerticalScrollBar() != nullptr, ParseBool(value));
+    else if (n == L"childpadding")
+        body->SetChildPadding(ParseInt(value));
+    else
+        return false;
+    return true;
+}
+
 void PlaceListHeader(CListHeaderUI* header, RECT rc) {
     if (header->IsVisible()) return;
     // Columns keep their widths while the header is hidden: lay the items out off-screen.
@@ -337,19 +355,9 @@ void CListUI::DoEvent(TEventUI& event) {
 }
 
 void CListUI::SetAttribute(const CDuiString& name, const CDuiString& value) {
-    const std::wstring& n = name;
-    if (n == L"header")
-        m_pHeader->SetVisible(value != L"hidden");
-    else if (n == L"headerbkimage")
-        m_pHeader->SetBkImage(value);
-    else if (n == L"scrollselect")
+    if (SetListLayoutAttribute(m_pHeader, m_pList, name, value)) return;
+    if (name == L"scrollselect")
         m_bScrollSelect = ParseBool(value);
-    else if (n == L"vscrollbar")
-        m_pList->EnableScrollBar(ParseBool(value), m_pList->GetHorizontalScrollBar() != nullptr);
-    else if (n == L"hscrollbar")
-        m_pList->EnableScrollBar(m_pList->GetVerticalScrollBar() != nullptr, ParseBool(value));
-    else if (n == L"childpadding")
-        m_pList->SetChildPadding(ParseInt(value));
     else if (SetListInfoAttribute(m_ListInfo, name, value))
         Invalidate();
     else

@@ -120,6 +120,9 @@ std::optional<bool> AddToListHeader(CContainerUI* list, CListHeaderUI*& header, 
 // Expands the row at `index` of `list` (or only folds with `expand` false); the row expanded
 // before folds unless the list lets several be. `expanded` is the list's expanded row.
 bool ExpandListRow(CContainerUI* list, const TListInfoUI& info, int& expanded, int index, bool expand);
+// Applies the header and body attributes of a list with a column header ("header",
+// "headerbkimage", "vscrollbar", "hscrollbar", "childpadding"); false for any other name.
+bool SetListLayoutAttribute(CListHeaderUI* header, CContainerUI* body, const CDuiString& name, const CDuiString& value);
 // Lays the header out in `rc`, also while hidden, so the columns keep their widths.
 void PlaceListHeader(CListHeaderUI* header, RECT rc);
 // The header follows the body's horizontal scrolling by `dx`.
