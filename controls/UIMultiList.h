@@ -15,15 +15,7 @@ public:
     virtual bool IsMultiSelect() const = 0;
 };
 
-class IMultiListUI : public IMultiListOwnerUI {
-public:
-    virtual CListHeaderUI* GetHeader() const = 0;
-    virtual CContainerUI* GetList() const = 0;
-    virtual IListCallbackUI* GetTextCallback() const = 0;
-    virtual void SetTextCallback(IListCallbackUI* callback) = 0;
-    virtual bool ExpandItem(int index, bool expand = true) = 0;
-    virtual int GetExpandedItem() const = 0;
-};
+class IMultiListUI : public IMultiListOwnerUI, public IListViewUI {};
 
 class CMultiListUI;
 

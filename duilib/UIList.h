@@ -55,8 +55,11 @@ public:
 
 class CListHeaderUI;
 
-class IListUI : public IListOwnerUI {
+// What a list with a column header offers its users beyond owning rows; the program's lists
+// combine it with their own owner interfaces.
+class IListViewUI {
 public:
+    virtual ~IListViewUI() = default;
     virtual CListHeaderUI* GetHeader() const = 0;
     virtual CContainerUI* GetList() const = 0;
     virtual IListCallbackUI* GetTextCallback() const = 0;
@@ -64,6 +67,8 @@ public:
     virtual bool ExpandItem(int index, bool expand = true) = 0;
     virtual int GetExpandedItem() const = 0;
 };
+
+class IListUI : public IListOwnerUI, public IListViewUI {};
 
 class IListItemUI {
 public:
