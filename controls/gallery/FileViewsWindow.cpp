@@ -3,6 +3,7 @@
 #include "controls/MyDateTime.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
+#include "duilib/gallery/GalleryCells.h"
 
 #include <QCoreApplication>
 
@@ -51,16 +52,6 @@ CDuiString SizeText(long long bytes) {
     return text;
 }
 
-CLabelUI* MakeLabel(const CDuiString& text, DWORD color, UINT align) {
-    auto* label = new CLabelUI;
-    label->SetText(text);
-    label->SetTextColor(color);
-    label->SetTextPadding({8, 0, 8, 0});
-    label->SetTextStyle(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | align);
-    label->SetMouseEnabled(false);
-    return label;
-}
-
 CControlUI* MakeIcon(int cell, int size) {
     auto* icon = new CControlUI;
     icon->SetFixedWidth(size);
@@ -99,9 +90,10 @@ CControlUI* MakeRow(const Item& item, const TListInfoUI& columns) {
     const int widths[] = {columns.rcColumn[0].Width() - 24, columns.rcColumn[1].Width(), columns.rcColumn[2].Width(),
                           columns.rcColumn[3].Width()};
     const bool folder = item.sample->extension[0] == L'\0';
-    CControlUI* cells[] = {MakeLabel(item.name, 0xFF000000, DT_LEFT), MakeLabel(item.modified, 0xFF5F6673, DT_LEFT),
-                           MakeLabel(item.sample->type, 0xFF5F6673, DT_LEFT),
-                           MakeLabel(folder ? CDuiString(L"-") : SizeText(item.bytes), 0xFF5F6673, DT_RIGHT)};
+    CControlUI* cells[] = {MakeGalleryCell(item.name, 0xFF000000, DT_LEFT),
+                           MakeGalleryCell(item.modified, 0xFF5F6673, DT_LEFT),
+                           MakeGalleryCell(item.sample->type, 0xFF5F6673, DT_LEFT),
+                           MakeGalleryCell(folder ? CDuiString(L"-") : SizeText(item.bytes), 0xFF5F6673, DT_RIGHT)};
     for (int i = 0; i < 4; ++i) {
         cells[i]->SetFixedWidth(widths[i]);
         line->Add(cells[i]);
@@ -120,7 +112,7 @@ CControlUI* MakeTile(const Item& item) {
     auto* icon = MakeIcon(item.sample->icon, 48);
     icon->SetPadding({21, 10, 0, 4});
     stack->Add(icon);
-    auto* name = MakeLabel(item.name, 0xFF1F2329, DT_CENTER);
+    auto* name = MakeGalleryCell(item.name, 0xFF1F2329, DT_CENTER);
     name->SetTextPadding({4, 0, 4, 0});
     name->SetFixedHeight(20);
     stack->Add(name);

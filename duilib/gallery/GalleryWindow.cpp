@@ -1,5 +1,7 @@
 #include "duilib/gallery/GalleryWindow.h"
 
+#include "duilib/gallery/GalleryCells.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -49,13 +51,8 @@ CDuiString SizeText(long long bytes) {
 }
 
 CLabelUI* MakeCell(const CDuiString& name, const CDuiString& text, DWORD color, UINT align) {
-    auto* label = new CLabelUI;
+    CLabelUI* label = MakeGalleryCell(text, color, align);
     label->SetName(name);
-    label->SetText(text);
-    label->SetTextColor(color);
-    label->SetTextPadding({8, 0, 8, 0});
-    label->SetTextStyle(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | align);
-    label->SetMouseEnabled(false);
     return label;
 }
 
