@@ -295,7 +295,7 @@ TEST_F(MenuTest, RendersAMenuWithAnOpenSubmenu) {
     for (CMenuWnd* window : {menu, sub})
         painter.drawPixmap(window->GetHWND()->frameGeometry().topLeft() - all.topLeft(), window->GetHWND()->grab());
     painter.end();
-    EXPECT_TRUE(image.save(QStringLiteral(MARLET_BINARY_DIR "/test/menu.png")));
+    EXPECT_TRUE(uitest::SavePng(image, MARLET_BINARY_DIR "/test/menu.png"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -49,9 +50,13 @@ inline void Click(QWidget* host, QPoint at, Qt::KeyboardModifiers modifiers = {}
     QTest::mouseClick(host, Qt::LeftButton, modifiers, at);
 }
 
-inline bool GrabToPng(QWidget* host, const std::string& path) {
-    return host->grab().toImage().save(QString::fromStdString(path));
+// Saves a picture for a look, making its folder first (a test binary may run in a fresh build tree).
+inline bool SavePng(const QImage& image, const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return image.save(QString::fromStdString(path));
 }
+
+inline bool GrabToPng(QWidget* host, const std::string& path) { return SavePng(host->grab().toImage(), path); }
 
 // Collects the notifications a manager sends.
 struct Recorder : DuiLib::INotifyUI {
