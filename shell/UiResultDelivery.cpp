@@ -42,3 +42,17 @@ void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam) {
         // A failing handler must not take the main window's message handling down with it.
     }
 }
+
+void PostNotice(int kind, const std::wstring& text) {
+    std::lock_guard lock(targetMutex);
+    if (!target) return;
+    auto owned = std::make_unique<std::wstring>(text);
+    if (DuiLib::PostMessage(target, WM_UI_NOTICE, static_cast<DuiLib::WPARAM>(kind),
+                            reinterpret_cast<DuiLib::LPARAM>(owned.get()))) {
+        (void)owned.release();  // the message owns it now; TakeNoticeText frees it
+    }
+}
+
+std::unique_ptr<std::wstring> TakeNoticeText(DuiLib::LPARAM lParam) {
+    return std::unique_ptr<std::wstring>(reinterpret_cast<std::wstring*>(lParam));  // NOLINT(performance-no-int-to-ptr)
+}

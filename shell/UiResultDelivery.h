@@ -7,6 +7,9 @@
 
 #include <json/json.h>
 
+#include <memory>
+#include <string>
+
 struct UiCallbackRecord {
     void (*handler)(Json::Value& result, void* context) = nullptr;
     void* context = nullptr;  // must stay valid until the handler has run
@@ -27,3 +30,15 @@ void PostToUiThread(Json::Value& result, void* record);
 // The main window's handling of WM_UI_RESULT (UI thread): runs the handler, drops whatever it
 // throws, and frees the copy and the record. A message with either pointer null runs no handler.
 void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
+
+// Message 2024: a notice for the user. wParam: kNoticeSuccess or kNoticeFailure; lParam: a heap
+// std::wstring the message owns (senders may be gone before it is shown).
+inline constexpr DuiLib::UINT WM_UI_NOTICE = 2024;
+inline constexpr int kNoticeSuccess = 1;
+inline constexpr int kNoticeFailure = 3;
+
+// Posts a notice of `kind` to the result target (any thread); without a target it is dropped.
+void PostNotice(int kind, const std::wstring& text);
+
+// The main window's side of WM_UI_NOTICE: takes the text the message owns (null when absent).
+std::unique_ptr<std::wstring> TakeNoticeText(DuiLib::LPARAM lParam);

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,11 +22,17 @@ class ResultWindow : public uitest::TestWindow {
 public:
     ResultWindow() : TestWindow(L"<Window size='100,60'><Control/></Window>") {}
     LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
+        if (msg == WM_UI_NOTICE) {
+            handled = true;
+            if (auto text = TakeNoticeText(lParam)) notices.emplace_back(static_cast<int>(wParam), *text);
+            return 0;
+        }
         if (msg != WM_UI_RESULT) return TestWindow::HandleCustomMessage(msg, wParam, lParam, handled);
         handled = true;
         HandleUiResult(wParam, lParam);
         return 0;
     }
+    std::vector<std::pair<int, std::wstring>> notices;
 };
 
 // The handlers' context: the numbers of the results they saw, in order, on which thread.
@@ -147,6 +155,23 @@ TEST_F(UiResultDelivery, ClearingTheTargetMidwayStopsDeliveries) {
     for (auto& request : requests) request.join();
     uitest::Pump();
     EXPECT_EQ(seen_.numbers.size(), delivered);
+}
+
+// Notices carry their own text: the sender's string may be gone when the window shows it.
+TEST_F(UiResultDelivery, NoticesArriveWithTheirOwnTextAndAreDroppedWithoutATarget) {
+    std::thread([] {
+        std::wstring text = L"注册成功!";
+        PostNotice(kNoticeSuccess, text);
+        text = L"overwritten";
+    }).join();
+    EXPECT_TRUE(uitest::RunUntil([&] { return !window_->notices.empty(); }));
+    ASSERT_EQ(window_->notices.size(), 1U);
+    EXPECT_EQ(window_->notices[0], std::make_pair(kNoticeSuccess, std::wstring(L"注册成功!")));
+
+    SetUiResultTarget(nullptr);
+    PostNotice(kNoticeFailure, L"dropped");
+    uitest::Pump();
+    EXPECT_EQ(window_->notices.size(), 1U);
 }
 
 }  // namespace
