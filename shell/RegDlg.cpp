@@ -112,6 +112,12 @@ void RegDlg::Register() {
     RequestRegistration(m_accountEdit->GetText(), m_pwdEdit->GetText(), nullptr);
 }
 
+LRESULT RegDlg::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    // A result arriving once the close is under way finds no dialog, as after the login dialog's.
+    if (msg == WM_CLOSE && activeRegDialog == this) activeRegDialog = nullptr;
+    return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
+}
+
 void RegDlg::OnFinalMessage(HWND hWnd) {
     if (activeRegDialog == this) activeRegDialog = nullptr;
     WindowImplBase::OnFinalMessage(hWnd);

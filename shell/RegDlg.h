@@ -21,6 +21,8 @@ protected:
     void InitWindow() override;
     void Notify(DuiLib::TNotifyUI& msg) override;
     bool ResponseDefaultKeyEvent(DuiLib::WPARAM key) override;
+    DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT msg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                        bool& handled) override;
     void OnFinalMessage(DuiLib::HWND hWnd) override;
 
 private:
@@ -41,5 +43,5 @@ private:
 bool RunRegDialog(DuiLib::HWND owner);
 // True while the registration dialog runs (the tray menu disables its entry then).
 bool IsRegDialogOpen();
-// The registration dialog while its window exists, or null.
+// The registration dialog until its close arrives, or null.
 RegDlg* ActiveRegDialog();

@@ -474,6 +474,39 @@ TEST_F(LoginDialogs, LoginButtonWhileSignedInAsksForLogout) {
     EXPECT_TRUE(host_.shownAccounts.empty());
 }
 
+// The dialog's close is already queued when the login goes out, so the result finds it gone:
+// the user is signed in and remembered all the same, and nothing touches the dialog.
+TEST_F(LoginDialogs, ALoginResultAfterTheDialogClosedStillSignsIn) {
+    Register("late@example.com", "pass-word-6");
+    EXPECT_TRUE(RunLogin(0, [&](LoginDlg* dialog) {
+        Type(dialog, L"accountEdit", "late@example.com");
+        Type(dialog, L"pwdEdit", "pass-word-6");
+        Click(dialog, L"remLoginOp");
+        dialog->Close(IDCANCEL);
+        Click(dialog, L"loginBtn");
+    }));
+    EXPECT_TRUE(uitest::RunUntil([] { return LocalPaths::IsSignedIn(); }));
+    EXPECT_EQ(ActiveLoginDialog(), nullptr);
+    EXPECT_TRUE(host_.shownAccounts.empty());
+    EXPECT_EQ(TheRememberedAccounts().PasswordOf(L"late@example.com"), L"pass-word-6");
+    // The close came before the sign-in, so nothing was saved then.
+    EXPECT_FALSE(std::filesystem::exists(AccountsFile()));
+}
+
+// Likewise a registration answered after the close: the account exists, no notice is shown.
+TEST_F(LoginDialogs, ARegistrationResultAfterTheDialogClosedIsDropped) {
+    EXPECT_TRUE(RunReg([&](RegDlg* dialog) {
+        Type(dialog, L"accountEdit", "late.reg@example.com");
+        Type(dialog, L"pwdEdit", "12345678");
+        Type(dialog, L"confirmPwdEdit", "12345678");
+        dialog->Close(IDCANCEL);
+        Click(dialog, L"regBtn");
+    }));
+    uitest::Pump(20);
+    EXPECT_TRUE(AccountExists("late.reg@example.com"));
+    EXPECT_TRUE(window_->notices.empty());
+}
+
 TEST_F(LoginDialogs, RegisterButtonOpensTheRegistrationDialogOwnedByTheLogin) {
     RegDlg* opened = nullptr;
     EXPECT_TRUE(RunLogin(0, [&](LoginDlg* login) {
