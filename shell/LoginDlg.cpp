@@ -86,6 +86,7 @@ void LoginDlg::ShowTip(const std::wstring& text) {
 }
 
 void LoginDlg::FinishLogin(const std::wstring& account) {
+    m_signedIn = true;
     m_host.ShowSignedInAccount(account);
     Close(IDOK);
 }
@@ -121,6 +122,8 @@ bool LoginDlg::ResponseDefaultKeyEvent(WPARAM key) {
 void LoginDlg::ClickLogin() { dialog_support::PostClick(m_PaintManager, m_loginBtn); }
 
 void LoginDlg::Login() {
+    // A click that waited behind this dialog's own successful login is no request to log out.
+    if (m_signedIn) return;
     if (m_accountEdit->GetText().empty()) {
         ShowTip(m_emptyAccountTip);
         return;

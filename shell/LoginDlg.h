@@ -45,6 +45,7 @@ private:
     bool m_rememberPassword = false;
     bool m_autoLogin = false;
     bool m_closing = false;
+    bool m_signedIn = false;         // this dialog's login succeeded; its close is on the way
     std::wstring m_emptyAccountTip;  // the tip line's text in the layout
 
     DuiLib::CEditUI* m_accountEdit = nullptr;

@@ -493,6 +493,22 @@ TEST_F(LoginDialogs, ALoginResultAfterTheDialogClosedStillSignsIn) {
     EXPECT_FALSE(std::filesystem::exists(AccountsFile()));
 }
 
+// A second click that waited while the first login was answered: the result comes first and
+// signs in, the click must not turn into a logout before the dialog's close arrives.
+TEST_F(LoginDialogs, AClickQueuedBehindASuccessfulLoginDoesNothing) {
+    Register("twice@example.com", "pass-word-7");
+    EXPECT_TRUE(RunLogin(0, [&](LoginDlg* dialog) {
+        Type(dialog, L"accountEdit", "twice@example.com");
+        Type(dialog, L"pwdEdit", "pass-word-7");
+        Click(dialog, L"loginBtn");
+        QCoreApplication::sendPostedEvents(window_->GetHWND(), 0);  // the result only
+        ASSERT_TRUE(LocalPaths::IsSignedIn());
+        Click(dialog, L"loginBtn");
+    }));
+    EXPECT_EQ(host_.logouts, 0);
+    EXPECT_EQ(host_.shownAccounts, std::vector<std::wstring>{L"twice@example.com"});
+}
+
 // Likewise a registration answered after the close: the account exists, no notice is shown.
 TEST_F(LoginDialogs, ARegistrationResultAfterTheDialogClosedIsDropped) {
     EXPECT_TRUE(RunReg([&](RegDlg* dialog) {
