@@ -474,6 +474,26 @@ TEST_F(LoginDialogs, LoginButtonWhileSignedInAsksForLogout) {
     EXPECT_TRUE(host_.shownAccounts.empty());
 }
 
+TEST_F(LoginDialogs, AnUnreachableServiceIsNamedInBothTipLines) {
+    MarletClient::Config.SetServerUrl("http://127.0.0.1:1/nds/api");  // nothing listens there
+    EXPECT_TRUE(RunReg([&](RegDlg* dialog) {
+        Type(dialog, L"accountEdit", "offline@example.com");
+        Type(dialog, L"pwdEdit", "12345678");
+        Type(dialog, L"confirmPwdEdit", "12345678");
+        Click(dialog, L"regBtn");
+        EXPECT_EQ(TipAfter(dialog), L"注册失败，服务器没响应或响应错误");
+        Click(dialog, L"closeBtn");
+    }));
+    EXPECT_TRUE(RunLogin(0, [&](LoginDlg* dialog) {
+        Type(dialog, L"accountEdit", "offline@example.com");
+        Type(dialog, L"pwdEdit", "12345678");
+        Click(dialog, L"loginBtn");
+        EXPECT_EQ(TipAfter(dialog), L"登录失败，服务器没响应或响应错误");
+        Click(dialog, L"closeBtn");
+    }));
+    EXPECT_FALSE(LocalPaths::IsSignedIn());
+}
+
 // The dialog's close is already queued when the login goes out, so the result finds it gone:
 // the user is signed in and remembered all the same, and nothing touches the dialog.
 TEST_F(LoginDialogs, ALoginResultAfterTheDialogClosedStillSignsIn) {
