@@ -568,6 +568,7 @@ TEST_F(LoginDialogs, RenderToPng) {
     Prepare(L"zhang.wei@example.com", L"not-shown", {true, false});
     EXPECT_TRUE(RunLogin(1, [&](LoginDlg* dialog) {
         dialog->ShowTip(L"登录失败，用户名或密码不正确");
+        Click(dialog, L"accountEdit");
         uitest::Pump();
         EXPECT_TRUE(uitest::GrabToPng(dialog->GetHWND(), MARLET_BINARY_DIR "/test/screens/login_dlg.png"));
         Click(dialog, L"closeBtn");
