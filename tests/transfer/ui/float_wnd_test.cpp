@@ -110,6 +110,16 @@ TEST_F(FloatingWindow, RecountShowsThePendingUploadsAndDownloads) {
     }
 }
 
+TEST_F(FloatingWindow, AMoveEndingPartlyOffTheDesktopIsUndone) {
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    window_->MoveWindow(desktop.right() - 40, desktop.bottom() - 10);
+    ASSERT_EQ(window_->GetHWND()->pos(), QPoint(desktop.right() - 40, desktop.bottom() - 10));
+    window_->SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+    EXPECT_EQ(window_->GetHWND()->pos(),
+              QPoint(desktop.right() + 1 - FloatWnd::kWidth, desktop.bottom() + 1 - FloatWnd::kFoldedHeight));
+    EXPECT_EQ(window_->GetHWND()->width(), FloatWnd::kWidth);
+}
+
 TEST_F(FloatingWindow, LogoUnfoldsOnlyAListWithItems) {
     uitest::Click(window_->GetHWND(), uitest::Centre(Find(L"float_wnd_logo")));
     uitest::Pump();

@@ -24,6 +24,7 @@ public:
         return std::wstring_view(tag) == L"MyTransStatus" ? new CTransStatusWnd() : nullptr;
     }
     void InitWindow() override {
+        window_ = GetHWND();
         page = static_cast<CTransStatusWnd*>(m_PaintManager.FindControl(L"myTransStatus"));
         page->FindControls();
     }
@@ -45,7 +46,9 @@ public:
 
     void PostTaskMessage(DuiLib::UINT message, int taskId) override {
         ++posted;
-        DuiLib::PostMessage(GetHWND(), message, 0, static_cast<DuiLib::LPARAM>(taskId));
+        // Workers post here: the handle is kept from creation on, as the window's own state changes
+        // while it is destroyed (a post to a destroyed window is dropped).
+        DuiLib::PostMessage(window_, message, 0, static_cast<DuiLib::LPARAM>(taskId));
     }
     void RequestSpace(DuiLib::CProgressUI* bar) override { spaceBar = bar; }
     bool IsMainWindowHidden() const override { return hidden; }
@@ -53,6 +56,7 @@ public:
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
 
     CTransStatusWnd* page = nullptr;
+    std::atomic<DuiLib::HWND> window_{nullptr};
     DuiLib::CProgressUI* spaceBar = nullptr;
     std::atomic<int> posted{0};
     bool hidden = false;

@@ -187,6 +187,34 @@ TEST_F(TransferPage, AfterTeardownTheListsAreEmptyAndLaterNewsIsIgnored) {
     for (int list = 0; list < CTransStatusWnd::kListCount; ++list) EXPECT_EQ(List(list)->GetCount(), 0) << list;
 }
 
+TEST_F(TransferPage, RowsFollowTheColumnHeader) {
+    OpenPage();
+    WriteWholeFile(File("wide.txt"), "content");
+    const std::shared_ptr<CTask> upload = service_.NewUpload(File("wide.txt"));
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(uitest::RunUntil([&] { return (row = Item(CTransStatusWnd::kWholeList, upload)); }));
+    CControlUI* nameColumn = List(CTransStatusWnd::kWholeList)->GetHeader()->GetItemAt(0);
+    nameColumn->SetFixedWidth(330);
+    host_->GetPaintManager().SendNotify(nameColumn, DUI_MSGTYPE_HEADERCHANGED);
+    EXPECT_EQ(Part(row, L"down_name")->GetFixedWidth(), 280);
+}
+
+TEST_F(TransferPage, WithoutItsSkinThePageStaysEmptyAndIgnoresTasks) {
+    uitest::App();
+    CPaintManagerUI::SetResourcePath(service_.Folder().Path().wstring());
+    host_ = new PageHost();
+    host_->Create(nullptr, L"transfers", UI_WNDSTYLE_FRAME, 0);
+    CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
+    EXPECT_EQ(host_->page->GetCount(), 0);
+    host_->page->Init(host_);
+    WriteWholeFile(File("lost.txt"), "content");
+    ASSERT_TRUE(service_.NewUpload(File("lost.txt")));
+    ASSERT_TRUE(uitest::RunUntil([&] { return host_->posted > 0; }));
+    uitest::Pump(10);
+    EXPECT_EQ(host_->page->GetList(CTransStatusWnd::kWholeList), nullptr);
+    EXPECT_EQ(host_->page->GetCount(), 0);
+}
+
 TEST_F(TransferPage, MessagesForUnknownTasksChangeNothing) {
     OpenPage();
     host_->PostTaskMessage(WM_TRANSFER_NEW_TASK, 4711);
