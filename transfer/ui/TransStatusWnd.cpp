@@ -57,6 +57,7 @@ void CTransStatusWnd::FindControls() {
     m_start = find(L"TRANS_ButtonStart");
     m_pause = find(L"TRANS_ButtonPause");
     m_delete = find(L"TRANS_ButtonDelete");
+    m_statusText = find(L"TRANS_statusbar_text");
     if (CControlUI* parent = find(L"TRANSTreeItem")) parent->SetAttribute(L"folderattr", kExpanderImages);
 }
 
@@ -74,6 +75,7 @@ void CTransStatusWnd::Init(ITransStatusHost* host) {
         m_seenState[(*it)->GetTaskId()] = CTask::kStateCompleted;
         AddFullItem(kFinishedList, **it, false);
     }
+    UpdateStatusText();
     MarletClient::StartTaskMonitor();
 }
 
@@ -85,6 +87,7 @@ void CTransStatusWnd::Teardown() {
         if (list) list->RemoveAll();
     if (m_taskButtons) m_taskButtons->SetVisible(false);
     if (m_openButtons) m_openButtons->SetVisible(false);
+    if (m_statusText) m_statusText->SetText(L"");
     m_tasks.clear();
     m_seenState.clear();
     m_finishedNotice.reset();
@@ -130,6 +133,7 @@ void CTransStatusWnd::OnNewTask(int taskId) {
         UpdateCompactItem(*task);
     }
     RealignColumns();
+    UpdateStatusText();
 }
 
 void CTransStatusWnd::OnTaskUpdate(int taskId) {
@@ -159,6 +163,7 @@ void CTransStatusWnd::OnTaskUpdate(int taskId) {
         FloatWnd* floating = FloatWnd::Current();
         if (floating && FindItem(floating->GetList(), taskId)) UpdateCompactItem(*task);
     }
+    if (state != previous) UpdateStatusText();
 }
 
 void CTransStatusWnd::Completed(CTask& task, int previousState) {
@@ -242,6 +247,15 @@ void CTransStatusWnd::ShowList(int index, CControlUI* node) {
     if (index != kWholeList && m_nodes[kWholeList]) m_nodes[kWholeList]->Select(false);
     CListUI* list = m_lists[index];
     if (list && list->GetCurSel() >= 0) ItemClicked(list->GetItemAt(list->GetCurSel()));
+    UpdateStatusText();
+}
+
+void CTransStatusWnd::UpdateStatusText() {
+    CListUI* list = m_lists[GetShownList()];
+    if (!m_statusText || !list) return;
+    int shown = 0;
+    for (int i = 0; i < list->GetCount(); ++i) shown += list->GetItemAt(i)->IsVisible() ? 1 : 0;
+    m_statusText->SetText(shown > 0 ? L"共" + std::to_wstring(shown) + L"个任务" : std::wstring(L"列表为空"));
 }
 
 void CTransStatusWnd::ItemClicked(CControlUI* item) {
@@ -281,6 +295,7 @@ void CTransStatusWnd::RunCommand(const std::wstring& button) {
             m_lists[kFinishedList]->Remove(item);
             if (m_taskButtons) m_taskButtons->SetVisible(false);
             if (m_openButtons) m_openButtons->SetVisible(false);
+            UpdateStatusText();
         }
     } else if (button == L"TRANS_ButtonOpenFile") {
         platform::OpenWithDefaultApplication(LocalPath(*task));

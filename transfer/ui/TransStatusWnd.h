@@ -60,6 +60,8 @@ private:
     void Completed(CTask& task, int previousState);
     void Dropped(CTask& task);
     void UpdateCompactItem(CTask& task);
+    // The status line: how many transfers the shown list holds, or that it is empty.
+    void UpdateStatusText();
     // Hides or removes the task's rows in lists 0..2 and its floating row.
     void LeaveUnfinishedLists(int taskId, bool remove);
 
@@ -74,6 +76,7 @@ private:
     DuiLib::CControlUI* m_start = nullptr;
     DuiLib::CControlUI* m_pause = nullptr;
     DuiLib::CControlUI* m_delete = nullptr;
+    DuiLib::CControlUI* m_statusText = nullptr;
 
     // The tasks the rows show, by id: a row's task stays valid while the row exists.
     std::map<int, std::shared_ptr<CTask>> m_tasks;

@@ -174,6 +174,17 @@ TEST_F(TransfersJourney, FilesDroppedOnTheFloatingWindowAreUploadedAndListed) {
         uitest::XDo({QStringLiteral("mousemove"), uitest::Num(band.x()), uitest::Num(band.y()), QStringLiteral("click"),
                      QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
     ASSERT_TRUE(uitest::RunUntil([&] { return floatHost_.mainWindowShown == 1; }));
+
+    // A right click on the band opens the tray menu; its items reach the main window.
+    ASSERT_TRUE(uitest::XDo({QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(uitest::RunUntil([&] { return floatHost_.lastMenu != nullptr; }));
+    CMenuWnd* menu = floatHost_.lastMenu;
+    ASSERT_TRUE(uitest::RunUntil([&] { return menu->GetHWND()->isVisible(); }));
+    uitest::Pump(5);
+    ASSERT_TRUE(uitest::ClickAt(
+        menu->GetHWND()->mapToGlobal(uitest::Centre(menu->FindControl(L"shell_icon_menu_show_settings")))));
+    ASSERT_TRUE(uitest::RunUntil([&] { return !floatHost_.menuItems.empty(); }));
+    EXPECT_EQ(floatHost_.menuItems, std::vector<std::wstring>{L"shell_icon_menu_show_settings"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A window hosting the transfer page as the main window will: it posts the view callbacks'
 // messages to itself, hands them and the notifications to the page, and answers the page's
 // questions. Also a floating-window host that records what the floating window asks for.
+#include "controls/MenuWnd.h"
 #include "duilib/ui_test_support.h"
 #include "transfer/ui/FloatWnd.h"
 #include "transfer/ui/TransStatusWnd.h"
@@ -82,12 +83,16 @@ inline void CloseHost(DuiLib::CWindowWnd* window) {
 
 class FloatHost : public IFloatWndHost {
 public:
-    void SetUpTrayMenu(DuiLib::CMenuWnd&) override { ++menusSetUp; }
+    void SetUpTrayMenu(DuiLib::CMenuWnd& menu) override {
+        ++menusSetUp;
+        lastMenu = &menu;
+    }
     void OnTrayMenuItem(const std::wstring& itemName) override { menuItems.push_back(itemName); }
     void ShowMainWindow() override { ++mainWindowShown; }
     void ShowNotice(int kind, const std::wstring& text) override { notices.push_back({kind, text}); }
 
     int menusSetUp = 0;
+    DuiLib::CMenuWnd* lastMenu = nullptr;  // valid while that menu is open
     std::vector<std::wstring> menuItems;
     int mainWindowShown = 0;
     std::vector<std::pair<int, std::wstring>> notices;

@@ -64,6 +64,9 @@ TEST_F(TransferPage, FinishedTasksOfEarlierSessionsAreListedNewestFirst) {
     EXPECT_EQ(List(CTransStatusWnd::kWholeList)->GetCount(), 0);
     EXPECT_EQ(host_->spaceBar, host_->Find(L"TRANS_HPprogdiskspace"));
     EXPECT_EQ(host_->page->GetShownList(), CTransStatusWnd::kWholeList);
+    EXPECT_EQ(host_->Find(L"TRANS_statusbar_text")->GetText(), L"列表为空");
+    ShowList(L"TRANSTreeItem_finished");
+    EXPECT_EQ(host_->Find(L"TRANS_statusbar_text")->GetText(), L"共2个任务");
 }
 
 // The download is created with open-after-download; extra updates that arrive for it once it has
