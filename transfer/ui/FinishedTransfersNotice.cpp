@@ -6,22 +6,37 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
+#include <thread>
+
 namespace transfer_ui {
 namespace {
 
 constexpr std::size_t kNamesShown = 3;
+constexpr int kReplyTimeoutMs = 5000;
 
+std::atomic<bool> sending{false};
+
+// Connecting to a session bus that accepts but never answers blocks for good, so the notification
+// goes out from a thread of its own; while one is stuck, later ones are dropped.
 void SendDesktopNotification(const std::wstring& summary, const std::wstring& body) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
+    if (sending.exchange(true)) return;
     QDBusMessage notify = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    // Servers may read the body as markup, hence the escaping.
     notify << QStringLiteral("marlet") << 0u << QStringLiteral("folder-download") << QString::fromStdWString(summary)
            << QString::fromStdWString(body).toHtmlEscaped() << QStringList() << QVariantMap() << -1;
-    // Servers may read the body as markup, hence the escaping. Nobody waits for the answer: without a notification
-    // server the call just fails.
-    bus.send(notify);
+    std::thread([notify] {
+        const QString name = QStringLiteral("marlet-notifications");
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+            // Without a notification server the call just fails.
+            if (bus.isConnected()) bus.call(notify, QDBus::Block, kReplyTimeoutMs);
+        }
+        QDBusConnection::disconnectFromBus(name);
+        sending = false;
+    }).detach();
 }
 
 }  // namespace
@@ -57,6 +72,8 @@ void FinishedTransfersNotice::Show() {
     if (batch.empty() || !mainWindowHidden_()) return;
     SendDesktopNotification(Summary(batch.size()), Body(batch));
 }
+
+bool FinishedTransfersNotice::IsSending() { return sending; }
 
 std::wstring FinishedTransfersNotice::Summary(std::size_t count) {
     return count == 1 ? L"传输完成" : std::to_wstring(count) + L"个传输已完成";

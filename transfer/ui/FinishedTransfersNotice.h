@@ -24,6 +24,9 @@ public:
     // Drops the batch in progress (logout).
     void Clear();
 
+    // True while a notification is on its way (its sender thread has not returned).
+    static bool IsSending();
+
     // The texts of the notification for a batch.
     static std::wstring Summary(std::size_t count);
     static std::wstring Body(const std::vector<std::wstring>& fileNames);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
 #include <QVariantMap>
@@ -102,6 +105,23 @@ TEST_F(FinishedNotices, OneNotificationPerBatchAndNoneWhileTheWindowIsShown) {
         uitest::RunUntil([&] { return server_.Received().size() == 2; }, FinishedTransfersNotice::kLongestMs * 2));
     EXPECT_GE(elapsed.elapsed(), FinishedTransfersNotice::kLongestMs - 100);
     stream.stop();
+}
+
+// A session bus that accepts the connection and never answers must not hold up the window.
+TEST(FinishedNoticeOnASilentBus, TheEventLoopKeepsRunning) {
+    platform_test::TempFolder runtime;
+    std::optional<platform_test::SilentSocket> silentBus(std::in_place, runtime.path() / "bus");
+    platform_test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silentBus->path().string());
+    uitest::App();
+    FinishedTransfersNotice notice([] { return true; });
+    notice.TransferFinished(L"a.txt");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int batchShownWithinMs = FinishedTransfersNotice::kQuietMs + 1000;
+    uitest::RunUntil([] { return false; }, batchShownWithinMs);
+    EXPECT_LT(elapsed.elapsed(), batchShownWithinMs + 1000);
+    silentBus.reset();
+    EXPECT_TRUE(uitest::RunUntil([] { return !FinishedTransfersNotice::IsSending(); }, 30000));
 }
 
 }  // namespace
