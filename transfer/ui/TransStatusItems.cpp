@@ -4,7 +4,7 @@
 #include "transfer/task.h"
 #include "transfer/ui/TransferTexts.h"
 
-#include <filesystem>
+#include <algorithm>
 
 namespace transfer_ui {
 namespace {
@@ -79,15 +79,6 @@ std::wstring StateImage(const CTask& task, const wchar_t* dest) {
     return std::wstring(L"bkimage=\"file='") + file + L"'" + dest + L"\" ";
 }
 
-// An upload learns its size when it starts: until then the local file tells it.
-std::uint64_t ShownFileSize(CTask& task) {
-    const std::int64_t size = task.GetTaskFileSize();
-    if (size > 0) return static_cast<std::uint64_t>(size);
-    std::error_code error;
-    const std::uintmax_t local = task.IsUpload() ? std::filesystem::file_size(task.GetFileLocalPath(), error) : 0;
-    return error ? 0 : local;
-}
-
 }  // namespace
 
 CListContainerElementUI* MakeFullItem(const CTask& task) {
@@ -148,7 +139,8 @@ void FillFullItem(CControlUI* item, CTask& task) {
     if (CControlUI* icon = Part<CControlUI>(item, L"LIST_FILE_ICON"))
         icon->ApplyAttributeList(L"bkimage=\"" + LargeFileIcon(FileIconCell(task.GetFileName())) +
                                  L" dest='9,6,41,38'\" ");
-    if (auto* size = Part<CLabelUI>(item, L"file_size")) size->SetText(SizeText(ShownFileSize(task)));
+    if (auto* size = Part<CLabelUI>(item, L"file_size"))
+        size->SetText(SizeText(static_cast<std::uint64_t>(std::max<std::int64_t>(task.GetTaskFileSize(), 0))));
     const std::wstring image = StateImage(task, L"");
     if (image.empty()) return;
     if (CControlUI* state = Part<CControlUI>(item, L"LIST_FILE_STATUS")) state->ApplyAttributeList(image);
