@@ -188,6 +188,15 @@ TEST_F(TransferPage, AfterTeardownTheListsAreEmptyAndLaterNewsIsIgnored) {
     host_->PostTaskMessage(WM_TRANSFER_UPDATE_TASK, upload->GetTaskId());
     uitest::Pump(10);
     for (int list = 0; list < CTransStatusWnd::kListCount; ++list) EXPECT_EQ(List(list)->GetCount(), 0) << list;
+
+    // Signing in again fills the page anew.
+    ASSERT_EQ(WaitForTaskEnd(upload), CTask::kStateCompleted);
+    host_->page->Init(host_);
+    EXPECT_EQ(List(CTransStatusWnd::kFinishedList)->GetCount(), 2);
+    WriteWholeFile(File("later.txt"), "content");
+    const std::shared_ptr<CTask> later = service_.NewUpload(File("later.txt"));
+    ASSERT_TRUE(uitest::RunUntil([&] { return Item(CTransStatusWnd::kFinishedList, later) != nullptr; }));
+    EXPECT_EQ(List(CTransStatusWnd::kFinishedList)->GetItemIndex(Item(CTransStatusWnd::kFinishedList, later)), 0);
 }
 
 TEST_F(TransferPage, RowsFollowTheColumnHeader) {
