@@ -181,8 +181,11 @@ TEST_F(TransfersJourney, FilesDroppedOnTheFloatingWindowAreUploadedAndListed) {
     CMenuWnd* menu = floatHost_.lastMenu;
     ASSERT_TRUE(uitest::RunUntil([&] { return menu->GetHWND()->isVisible(); }));
     uitest::Pump(5);
-    ASSERT_TRUE(uitest::ClickAt(
-        menu->GetHWND()->mapToGlobal(uitest::Centre(menu->FindControl(L"shell_icon_menu_show_settings")))));
+    const QPoint item =
+        menu->GetHWND()->mapToGlobal(uitest::Centre(menu->FindControl(L"shell_icon_menu_show_settings")));
+    ASSERT_TRUE(uitest::XDo({QStringLiteral("mousemove"), uitest::Num(item.x()), uitest::Num(item.y())}));
+    ASSERT_TRUE(uitest::RunUntil([&] { return menu->GetPaintManager().GetHover() != nullptr; }));
+    ASSERT_TRUE(uitest::ClickAt(item));
     ASSERT_TRUE(uitest::RunUntil([&] { return !floatHost_.menuItems.empty(); }));
     EXPECT_EQ(floatHost_.menuItems, std::vector<std::wstring>{L"shell_icon_menu_show_settings"});
 }
