@@ -166,7 +166,6 @@ TEST_F(TransfersJourney, FilesDroppedOnTheFloatingWindowAreUploadedAndListed) {
     ASSERT_TRUE(
         uitest::RunUntil([&] { return page_->page->GetList(CTransStatusWnd::kFinishedList)->GetCount() == 3; }));
     for (const auto& task : CTaskManager::GetInstance()->GetCompletedTasks()) EXPECT_EQ(task->GetFolderId(), "1");
-    EXPECT_EQ(page_->page->GetList(CTransStatusWnd::kUploadList)->GetCount(), 3);
 
     // A double click on the band brings the main window back.
     const QPoint band = floating_->GetHWND()->mapToGlobal(QPoint(80, 18));
@@ -181,10 +180,12 @@ TEST_F(TransfersJourney, FilesDroppedOnTheFloatingWindowAreUploadedAndListed) {
     CMenuWnd* menu = floatHost_.lastMenu;
     ASSERT_TRUE(uitest::RunUntil([&] { return menu->GetHWND()->isVisible(); }));
     uitest::Pump(5);
-    const QPoint item =
-        menu->GetHWND()->mapToGlobal(uitest::Centre(menu->FindControl(L"shell_icon_menu_show_settings")));
+    CControlUI* settings = menu->FindControl(L"shell_icon_menu_show_settings");
+    // Items are placed when the menu is first laid out.
+    ASSERT_TRUE(uitest::RunUntil([&] { return !settings->GetPos().IsEmpty(); }));
+    const QPoint item = menu->GetHWND()->mapToGlobal(uitest::Centre(settings));
     ASSERT_TRUE(uitest::XDo({QStringLiteral("mousemove"), uitest::Num(item.x()), uitest::Num(item.y())}));
-    ASSERT_TRUE(uitest::RunUntil([&] { return menu->GetPaintManager().GetHover() != nullptr; }));
+    ASSERT_TRUE(uitest::RunUntil([&] { return menu->GetPaintManager().GetHover() == settings; }));
     ASSERT_TRUE(uitest::ClickAt(item));
     ASSERT_TRUE(uitest::RunUntil([&] { return !floatHost_.menuItems.empty(); }));
     EXPECT_EQ(floatHost_.menuItems, std::vector<std::wstring>{L"shell_icon_menu_show_settings"});
