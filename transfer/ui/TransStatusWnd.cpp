@@ -126,8 +126,11 @@ void CTransStatusWnd::OnNewTask(int taskId) {
     if (!task || task->IsBackGround() || task->GetTaskState() == CTask::kStateDeleted) return;
     m_tasks[taskId] = task;
     const int state = task->GetTaskState();
-    m_seenState.try_emplace(taskId, state);
-    if (state != CTask::kStateCompleted) {
+    const int previous = NoteState(taskId, state);
+    if (state == CTask::kStateCompleted) {
+        // It finished before this message was handled.
+        Completed(*task, previous);
+    } else {
         for (int list : {kWholeList, task->IsUpload() ? kUploadList : kDownloadList})
             if (!FindItem(m_lists[list], taskId)) AddFullItem(list, *task, false);
         UpdateCompactItem(*task);
@@ -142,9 +145,7 @@ void CTransStatusWnd::OnTaskUpdate(int taskId) {
     if (!task || task->IsBackGround()) return;
     m_tasks[taskId] = task;
     const int state = task->GetTaskState();
-    const auto seen = m_seenState.find(taskId);
-    const int previous = seen == m_seenState.end() ? CTask::kStateCreated : seen->second;
-    m_seenState[taskId] = state;
+    const int previous = NoteState(taskId, state);
     if (state == CTask::kStateCompleted) {
         Completed(*task, previous);
     } else if (state == CTask::kStateDeleted) {
@@ -164,6 +165,13 @@ void CTransStatusWnd::OnTaskUpdate(int taskId) {
         if (floating && FindItem(floating->GetList(), taskId)) UpdateCompactItem(*task);
     }
     if (state != previous) UpdateStatusText();
+}
+
+int CTransStatusWnd::NoteState(int taskId, int state) {
+    const auto [seen, added] = m_seenState.try_emplace(taskId, state);
+    const int previous = added ? CTask::kStateCreated : seen->second;
+    seen->second = state;
+    return previous;
 }
 
 void CTransStatusWnd::Completed(CTask& task, int previousState) {

@@ -57,6 +57,8 @@ private:
     // The task of the current item of the shown list, or null.
     std::shared_ptr<CTask> SelectedTask(DuiLib::CControlUI** item = nullptr);
     void RunCommand(const std::wstring& button);
+    // Records the state seen now; the one seen before (kStateCreated for a task not seen yet).
+    int NoteState(int taskId, int state);
     void Completed(CTask& task, int previousState);
     void Dropped(CTask& task);
     void UpdateCompactItem(CTask& task);

@@ -103,6 +103,23 @@ TEST_F(TransferPage, CompletedDownloadMovesToTheTopOfTheFinishedListAndOpensOnce
     EXPECT_EQ(List(CTransStatusWnd::kFinishedList)->GetCount(), 2);
 }
 
+// The page hears of the download only after it has finished: it is still opened, once.
+TEST_F(TransferPage, DownloadFinishedBeforeThePageHearsOfItIsOpenedOnce) {
+    const std::string fileId = Uploaded("quick.txt", 3000);
+    ASSERT_FALSE(fileId.empty());
+    OpenPage();
+    transfer_ui_test::OpenedUrls desktop;
+    Reply reply;
+    const std::shared_ptr<CTask> download = CTaskManager::GetInstance()->CreateNewDownloadTask(
+        fileId, File("quick copy.txt"), true, &Reply::Remember, &reply, false);
+    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);  // no message handled meanwhile
+    ASSERT_TRUE(uitest::RunUntil([&] { return Item(CTransStatusWnd::kFinishedList, download) != nullptr; }));
+    uitest::Pump(10);
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(File("quick copy.txt")))});
+    EXPECT_EQ(Item(CTransStatusWnd::kWholeList, download), nullptr);
+    EXPECT_EQ(List(CTransStatusWnd::kFinishedList)->GetItemIndex(Item(CTransStatusWnd::kFinishedList, download)), 0);
+}
+
 TEST_F(TransferPage, FinishedItemOffersOpeningAndDeletingRemovesItsRow) {
     ASSERT_FALSE(Uploaded("report.pdf", 5000).empty());
     ASSERT_FALSE(Uploaded("notes.txt", 5000).empty());
