@@ -8,12 +8,9 @@ DropEffect ChooseDropEffect(unsigned keys, unsigned allowedEffects) {
         effect = allowedEffects & kDropCopy;
     else if (keys & kKeyShift)
         effect = allowedEffects & kDropMove;
-    if (effect == kDropNone) {
-        if (allowedEffects & kDropMove)
-            effect = kDropMove;
-        else if (allowedEffects & kDropCopy)
-            effect = kDropCopy;
-    }
+    // Without a key (or with one the source does not allow) only a copy is offered: a move would
+    // let the source delete files the upload has not read yet.
+    if (effect == kDropNone) effect = allowedEffects & kDropCopy;
     return static_cast<DropEffect>(effect);
 }
 

@@ -11,8 +11,8 @@ namespace platform {
 enum DropEffect : unsigned { kDropNone = 0, kDropCopy = 1, kDropMove = 2, kDropLink = 4 };
 enum DropKey : unsigned { kKeyShift = 4, kKeyControl = 8 };
 
-// Ctrl asks for copy and Shift for move, each when allowed; otherwise move when allowed, else
-// copy when allowed, else none.
+// Ctrl asks for copy and Shift for move, each when allowed; otherwise copy when allowed, else
+// none (never a move the user did not ask for).
 DropEffect ChooseDropEffect(unsigned keys, unsigned allowedEffects);
 
 // Conversions from and to Qt's drag-and-drop values.

@@ -22,11 +22,12 @@ TEST(DropEffect, ChosenFromKeysAndAllowedEffects) {
     };
     const unsigned all = kDropCopy | kDropMove | kDropLink;
     const Case cases[] = {
-        {0, all, kDropMove},
+        {0, all, kDropCopy},
         {kKeyControl, all, kDropCopy},
         {kKeyShift, all, kDropMove},
         {kKeyControl | kKeyShift, all, kDropCopy},  // Ctrl is looked at first
-        {kKeyControl, kDropMove, kDropMove},        // copy not allowed: the default order
+        {kKeyControl, kDropMove, kDropNone},        // copy not allowed: never an unasked move
+        {0, kDropMove, kDropNone},
         {kKeyShift, kDropCopy, kDropCopy},
         {0, kDropCopy, kDropCopy},
         {0, kDropCopy | kDropLink, kDropCopy},
@@ -83,11 +84,11 @@ TEST_F(FileDrop, FilesDroppedWithCtrlAreCopiedInDropOrder) {
     EXPECT_EQ(dropped_, (QStringList{"/tmp/b.txt", "/tmp/文件 a.jpg", "/tmp/folder"}));
 }
 
-TEST_F(FileDrop, WithoutKeysFilesAreMoved) {
+TEST_F(FileDrop, WithoutKeysFilesAreCopied) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/tmp/a")});
     EXPECT_TRUE(DragAndDrop(data, Qt::CopyAction | Qt::MoveAction, Qt::NoModifier));
-    EXPECT_EQ(effect_, kDropMove);
+    EXPECT_EQ(effect_, kDropCopy);
 }
 
 TEST_F(FileDrop, DataWithoutFilesIsRefused) {
