@@ -4,6 +4,7 @@
 #include "main_wnd_support.h"
 
 #include "client/text_encoding.h"
+#include "controls/MenuWnd.h"
 #include "controls/UILinkButton.h"
 #include "platform/desktop/tray_icon.h"
 #include "settings/SettingsFile.h"
@@ -20,6 +21,14 @@ using namespace shelltest;
 using DuiLib::CControlUI;
 
 bool Shown(CMainWnd& window) { return window.GetHWND()->isVisible(); }
+
+// A click on a menu item, delivered as the toolkit gets it: to the popup holding the pointer.
+void ClickMenuItem(DuiLib::CMenuWnd* menu, const wchar_t* item) {
+    uitest::Pump(3);
+    const QPoint global = menu->GetHWND()->mapToGlobal(uitest::Centre(menu->FindControl(item)));
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(global));
+}
 
 TEST_F(MainWindowTest, SignInShowsTheWindowAndSetsUpTheUsersTransfers) {
     // Limits the user chose earlier, in the user's own settings file.
@@ -61,6 +70,52 @@ TEST_F(MainWindowTest, PageOptionsSwitchPagesAndZoomButtonsSwap) {
     window.PostMessage(DuiLib::WM_SYSCOMMAND, DuiLib::SC_RESTORE, 0);
     ASSERT_TRUE(uitest::RunUntil([&] { return window.Find(L"maxBtn")->IsVisible(); }));
     EXPECT_FALSE(window.Find(L"restoreBtn")->IsVisible());
+}
+
+TEST_F(MainWindowTest, TheCaptionBandDragsExceptOverItsButtonsAndTabs) {
+    CMainWnd& window = Open();
+    auto caption = [&](QPoint at) { return window.GetPaintManager().IsCaptionPoint({at.x(), at.y()}); };
+    const QPoint settings = uitest::Centre(window.Find(L"settingBtn"));
+    EXPECT_TRUE(caption(QPoint(settings.x() - 200, settings.y())));  // the empty band and the account
+    EXPECT_FALSE(caption(settings));
+    EXPECT_FALSE(caption(uitest::Centre(window.Find(L"closeBtn"))));
+    EXPECT_FALSE(caption(uitest::Centre(window.Find(L"myshare"))));
+    EXPECT_FALSE(caption(uitest::Centre(window.Find(L"frameswitch"))));
+}
+
+TEST_F(MainWindowTest, SettingsMenuItemsReachTheWindow) {
+    CMainWnd& window = Open();
+    auto openMenu = [&] {
+        uitest::Click(window.GetHWND(), uitest::Centre(window.Find(L"settingBtn")));
+        DuiLib::CMenuWnd* menu = nullptr;
+        uitest::RunUntil([&] {
+            const auto& open = DuiLib::ContextMenuObserver::Instance().Receivers();
+            menu = open.empty() ? nullptr : dynamic_cast<DuiLib::CMenuWnd*>(open.back());
+            return menu != nullptr;
+        });
+        return menu;
+    };
+    DuiLib::CMenuWnd* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    // Opened at the click point, inside the screen.
+    const QPoint button = window.GetHWND()->mapToGlobal(uitest::Centre(window.Find(L"settingBtn")));
+    const DuiLib::RECT placed = menu->GetWindowRect();
+    EXPECT_TRUE(placed.left == button.x() || placed.right == button.x());
+    EXPECT_FALSE(menu->FindControl(L"user_menu_login")->IsEnabled());
+    EXPECT_EQ(std::wstring(menu->FindControl(L"shell_icon_menu_show_frame")->GetText()), L" 隐藏主窗口");
+    ClickMenuItem(menu, L"shell_icon_menu_show_frame");
+    ASSERT_TRUE(uitest::RunUntil([&] { return !Shown(window); }));
+    EXPECT_FALSE(window.IsMainWindowShown());
+    ASSERT_TRUE(uitest::RunUntil([] { return DuiLib::ContextMenuObserver::Instance().Receivers().empty(); }));
+
+    // The tray's right button opens the same menu at the pointer.
+    window.PostMessage(platform::kTrayIconMessage, 0, platform::kTrayContextClick);
+    ASSERT_TRUE(uitest::RunUntil([] { return !DuiLib::ContextMenuObserver::Instance().Receivers().empty(); }));
+    auto* trayMenu = dynamic_cast<DuiLib::CMenuWnd*>(DuiLib::ContextMenuObserver::Instance().Receivers().back());
+    ASSERT_NE(trayMenu, nullptr);
+    EXPECT_EQ(std::wstring(trayMenu->FindControl(L"shell_icon_menu_show_frame")->GetText()), L" 显示主窗口");
+    ClickMenuItem(trayMenu, L"shell_icon_menu_show_frame");
+    ASSERT_TRUE(uitest::RunUntil([&] { return Shown(window); }));
 }
 
 TEST_F(MainWindowTest, CloseButtonHidesAndTheTrayDoubleClickBringsItBackOnlyWhileSignedIn) {
