@@ -8,6 +8,7 @@
 #include "duilib/ui_test_support.h"
 #include "shell/MainWnd.h"
 #include "support/server_process.h"
+#include "transfer/task_manager_registration.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ protected:
         m_home = pattern;
         ::setenv("MARLET_HOME", m_home.c_str(), 1);
         LocalPaths::InitAtStart();
+        RegisterTaskManager();
         m_server =
             std::make_unique<marlet::testing::ServerProcess>(m_home / "server", std::vector<std::string>{"--demo"});
         MarletClient::Config.SetServerUrl(m_server->baseUrl());

@@ -12,6 +12,7 @@
 #include "shell/MainMessages.h"
 #include "shell/SignOutReply.h"
 #include "shell/UiResultDelivery.h"
+#include "transfer/task_manager.h"
 
 #include <signal.h>
 
@@ -188,6 +189,7 @@ TEST_F(MainWindowTest, ExitByCloseRequestSignsOutAndEndsTheProgram) {
 
 TEST_F(MainWindowTest, ExitWithTheServerStoppedTellsWhyAndEndsAnyway) {
     CMainWnd& window = Open();
+    ASSERT_TRUE(CTaskManager::GetInstance()->IsInited());
     m_server->stop(SIGTERM);
     DialogAnswer yes("Common_Confirm_Dlg", nullptr, Qt::Key_Return);
     DialogAnswer notice("Common_Msg_Dlg", nullptr, Qt::Key_Return);
@@ -197,6 +199,8 @@ TEST_F(MainWindowTest, ExitWithTheServerStoppedTellsWhyAndEndsAnyway) {
     EXPECT_EQ(notice.Shown(), kSignOutNoAnswer);
     EXPECT_FALSE(LocalPaths::IsSignedIn());
     EXPECT_EQ(MarletClient::GetUserSession(), nullptr);
+    // The transfers were paused, saved and their database closed.
+    EXPECT_FALSE(CTaskManager::GetInstance()->IsInited());
 }
 
 TEST_F(MainWindowTest, ExitAnsweredNoKeepsRunning) {
