@@ -320,6 +320,7 @@ void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
         }
         LocalPaths::OnLogoutSucceeded();
         m_account.clear();
+        if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
         PostMessage(WM_SHOW_LOGIN, 1, 0);
         return;
     }
@@ -342,7 +343,8 @@ void CMainWnd::QuitProgram() {
     PauseTransfersForExit();
     ShowWindow(false);
     DropPendingMessages();
-    QCoreApplication::quit();
+    // Queued behind the login dialog's close, so that its modal run ends and it goes away first.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void CMainWnd::DropPendingMessages() {

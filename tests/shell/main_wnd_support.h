@@ -151,6 +151,7 @@ protected:
 
     bool WaitForQuit() {
         m_quitSeen = uitest::RunUntil([&] { return m_window->IsQuitting(); });
+        uitest::Pump();  // the quit it queued
         return m_quitSeen;
     }
 
