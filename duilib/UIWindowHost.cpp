@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 #include <mutex>
@@ -89,13 +90,18 @@ int CWindowHost::RunModal() {
     }
     show();
     activateWindow();
+    // The close may be handled by a loop nested in this one, which can delete the host before
+    // exec returns here.
+    QPointer<CWindowHost> alive(this);
     int code = loop.exec();
-    m_modalLoop = nullptr;
+    if (alive) m_modalLoop = nullptr;
     return code;
 }
 
 void CWindowHost::EndModal(int code) {
-    if (m_modalLoop) m_modalLoop->exit(code);
+    if (!m_modalLoop) return;
+    m_modalLoop->exit(code);
+    m_modalLoop = nullptr;  // the run has its code: going away before it returns must not change it
 }
 
 void CWindowHost::CloseWindow() {

@@ -55,6 +55,19 @@ TEST(Window, ShowModalReturnsTheCloseCode) {
     }
 }
 
+// The close is handled by an event loop that a handler runs inside the modal one (a wait for a
+// reply, a nested dialog): the window may be gone before the modal run gets control back.
+TEST(Window, ModalRunEndedInsideANestedLoopOutlivesItsWindow) {
+    bool destroyed = false;
+    uitest::TestWindow* window = uitest::OpenWindow(L"<VerticalLayout/>", 200, 100, &destroyed);
+    QTimer::singleShot(0, [window, &destroyed] {
+        window->Close(5);
+        EXPECT_TRUE(uitest::RunUntil([&] { return destroyed; }, 2000));
+    });
+    EXPECT_EQ(window->ShowModal(), 5u);
+    EXPECT_TRUE(destroyed);
+}
+
 TEST(Window, ModalRunEndsFromANotificationHandler) {
     // A dialog whose "click" on its yes button closes it with 1, as confirmation dialogs do.
     class Confirm : public uitest::TestWindow {

@@ -1,6 +1,6 @@
 #include "shell/UiResultDelivery.h"
 
-#include "duilib/ui_test_support.h"
+#include "result_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,7 @@ namespace {
 
 using namespace DuiLib;
 
-// A stand-in main window: hands 2027 to the delivery like the real one.
-class ResultWindow : public uitest::TestWindow {
-public:
-    ResultWindow() : TestWindow(L"<Window size='100,60'><Control/></Window>") {}
-    LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
-        if (msg == WM_UI_NOTICE) {
-            handled = true;
-            if (auto text = TakeNoticeText(lParam)) notices.emplace_back(static_cast<int>(wParam), *text);
-            return 0;
-        }
-        if (msg != WM_UI_RESULT) return TestWindow::HandleCustomMessage(msg, wParam, lParam, handled);
-        handled = true;
-        HandleUiResult(wParam, lParam);
-        return 0;
-    }
-    std::vector<std::pair<int, std::wstring>> notices;
-};
+using shelltest::ResultWindow;
 
 // The handlers' context: the numbers of the results they saw, in order, on which thread.
 struct Seen {
