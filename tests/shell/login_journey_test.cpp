@@ -204,16 +204,20 @@ TEST_F(LoginJourney, ASecondStartBringsTheHiddenMainWindowBack) {
     EXPECT_TRUE(m_program->Running());
 }
 
-TEST_F(LoginJourney, LogOutThroughTheSettingsMenuAsksForTheLoginAgain) {
+TEST_F(LoginJourney, LogOutThroughTheSettingsMenuThenExitFromTheLoginDialog) {
     const std::optional<QRect> main = StartAndSignIn();
     ASSERT_TRUE(main.has_value());
     PickFromSettingsMenu(*main, kMenuLogoutRow);
     ASSERT_TRUE(WaitForWindow(kConfirmTitle).has_value());
     Key("Return");
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("marlet")));
-    EXPECT_TRUE(WaitForWindow(kLoginTitle).has_value());
+    const std::optional<QRect> login = WaitForWindow(kLoginTitle);
+    ASSERT_TRUE(login.has_value());
 
-    m_program->Signal(SIGTERM);
+    // The login dialog's close button is the way out once signed out.
+    ASSERT_TRUE(uitest::ClickAt(login->topLeft() + ControlCentre(kLoginSkin, L"closeBtn", login->size())));
+    ASSERT_TRUE(WaitForWindow(kConfirmTitle).has_value());
+    Key("Return");
     EXPECT_TRUE(m_program->EndsCleanly(30000));
 }
 
