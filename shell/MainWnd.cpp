@@ -10,7 +10,6 @@
 #include "settings/CommonMsgDlg.h"
 #include "settings/ConfirmDlg.h"
 #include "shell/MainMessages.h"
-#include "shell/MainWndBuilder.h"
 #include "shell/PostLoginSetup.h"
 #include "shell/SignOutReply.h"
 #include "shell/UiResultDelivery.h"
@@ -52,10 +51,7 @@ CMainWnd::~CMainWnd() {
     DropPendingMessages();
 }
 
-CControlUI* CMainWnd::CreateControl(LPCTSTR pstrClass) {
-    CMainWndBuilder builder;
-    return builder.CreateControl(pstrClass);
-}
+CControlUI* CMainWnd::CreateControl(LPCTSTR pstrClass) { return m_builder.CreateControl(pstrClass); }
 
 void CMainWnd::InitWindow() {
     const QIcon icon(QString::fromStdWString(CPaintManagerUI::GetResourcePath() + L"/" + kProgramIcon));

@@ -5,6 +5,7 @@
 
 #include "duilib/UIlib.h"
 #include "shell/LoginHost.h"
+#include "shell/MainWndBuilder.h"
 #include "shell/TrayMenu.h"
 
 #include <json/json.h>
@@ -93,6 +94,7 @@ private:
     void DropPendingMessages();
 
     MainWndDialogs m_dialogs;
+    CMainWndBuilder m_builder;
     std::unique_ptr<platform::TrayIcon> m_tray;
     ITransferPage* m_transferPage = nullptr;
     bool m_mainVisible = true;
