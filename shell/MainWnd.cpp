@@ -15,7 +15,7 @@
 #include "shell/UiResultDelivery.h"
 #include "transfer/task_manager.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
 #include <QIcon>
 
@@ -334,15 +334,20 @@ void CMainWnd::QuitNow() {
 void CMainWnd::QuitProgram() {
     m_quitting = true;
     SetUiResultTarget(nullptr);
-    if (CWindowWnd* login = m_dialogs.activeLogin ? m_dialogs.activeLogin() : nullptr) login->Close(IDCANCEL);
+    // Every other window (the login dialog, a question, a notice, a menu) closes first, so that
+    // its modal run ends and it is gone before the loop ends.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        CWindowHost* host = CWindowHost::FromHwnd(widget);
+        if (host && widget != GetHWND() && host->Window()) host->Window()->Close(IDCANCEL);
+    }
     if (m_tray) m_tray->Hide();
     PauseTransfersForExit();
     ShowWindow(false);
     DropPendingMessages();
-    // Queued behind the login dialog's close, so that its modal run ends and it goes away first.
+    // Queued behind those closes.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void CMainWnd::DropPendingMessages() {
-    if (GetHWND()) QCoreApplication::sendPostedEvents(GetHWND(), CWindowHost::kMessageEvent);
+    if (GetHWND()) QApplication::sendPostedEvents(GetHWND(), CWindowHost::kMessageEvent);
 }

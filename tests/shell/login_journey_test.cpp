@@ -221,4 +221,14 @@ TEST_F(LoginJourney, LogOutThroughTheSettingsMenuThenExitFromTheLoginDialog) {
     EXPECT_TRUE(m_program->EndsCleanly(30000));
 }
 
+// Mid-way: the program is told to end while its exit question waits for an answer.
+TEST_F(LoginJourney, SigtermWhileTheExitQuestionIsOpenEndsCleanly) {
+    const std::optional<QRect> main = StartAndSignIn();
+    ASSERT_TRUE(main.has_value());
+    PickFromSettingsMenu(*main, kMenuExitRow);
+    ASSERT_TRUE(WaitForWindow(kConfirmTitle).has_value());
+    m_program->Signal(SIGTERM);
+    EXPECT_TRUE(m_program->EndsCleanly(30000));
+}
+
 }  // namespace
