@@ -29,7 +29,8 @@ namespace {
 constexpr wchar_t kLogoutQuestion[] = L"是否要注销？";
 constexpr wchar_t kExitQuestion[] = L"是否要退出Marlet？";
 constexpr wchar_t kWelcome[] = L"亲，欢迎使用Marlet，详情请浏览网站：";
-constexpr wchar_t kProgramIcon[] = L"marlet.svg";
+// Drawn from marlet.svg; QIcon takes marlet@2x.png beside it on dense screens.
+constexpr wchar_t kProgramIcon[] = L"marlet.png";
 // Long enough for a worker to finish its request and write its row.
 constexpr std::chrono::seconds kTransferPauseLimit{10};
 
@@ -55,7 +56,8 @@ CControlUI* CMainWnd::CreateControl(LPCTSTR pstrClass) { return m_builder.Create
 
 void CMainWnd::InitWindow() {
     const QIcon icon(QString::fromStdWString(CPaintManagerUI::GetResourcePath() + L"/" + kProgramIcon));
-    GetHWND()->setWindowIcon(icon);
+    // Every window of the program shows it, the dialogs included.
+    QApplication::setWindowIcon(icon);
     m_tray = std::make_unique<platform::TrayIcon>(icon, QStringLiteral("marlet"),
                                                   [this](unsigned message, unsigned mouseMessage) {
                                                       PostMessage(message, 0, static_cast<LPARAM>(mouseMessage));

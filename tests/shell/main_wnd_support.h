@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdlib>
@@ -72,8 +74,10 @@ inline std::wstring TextOf(DuiLib::CWindowHost* host, const wchar_t* name) {
     return control ? std::wstring(control->GetText()) : std::wstring();
 }
 
-// Answers the next dialog of a window class once it is on screen: by a click on a named button
-// or, with a null button, by a key. Records the text it showed in "MsgText".
+// Answers dialogs of a window class once they are on screen and laid out: by a click on a named
+// button or, with a null button, by a key. A dialog still open a while after its answer (the
+// click came too early) is answered again, so a modal run never waits for ever. Records the text
+// shown in "MsgText".
 class DialogAnswer {
 public:
     DialogAnswer(const char* className, const wchar_t* button, Qt::Key key = Qt::Key_unknown)
@@ -89,11 +93,15 @@ private:
     void TryAnswer() {
         DuiLib::CWindowHost* host = OpenWindowOfClass(m_class);
         if (!host || !host->Manager() || !host->Manager()->GetRoot()) return;
-        m_timer.stop();
+        if (host == m_lastAnswered && m_sinceAnswer.elapsed() < 500) return;
+        DuiLib::CControlUI* button = m_button ? host->Manager()->FindControl(m_button) : nullptr;
+        if (m_button && (!button || button->GetPos().IsEmpty())) return;
         m_text = TextOf(host, L"MsgText");
         m_answered = true;
-        if (m_button)
-            uitest::Click(host, uitest::Centre(host->Manager()->FindControl(m_button)));
+        m_lastAnswered = host;
+        m_sinceAnswer.start();
+        if (button)
+            uitest::Click(host, uitest::Centre(button));
         else
             QTest::keyClick(host, m_key);
     }
@@ -104,6 +112,8 @@ private:
     QTimer m_timer;
     bool m_answered = false;
     std::wstring m_text;
+    QPointer<DuiLib::CWindowHost> m_lastAnswered;
+    QElapsedTimer m_sinceAnswer;
 };
 
 // Each test: a fresh application folder, a fresh demo server, and the main window created as
