@@ -252,7 +252,14 @@ void CMainWnd::OnCommand(WPARAM command, LPARAM lParam) {
     }
 }
 
+CWindowWnd* CMainWnd::OpenLoginDialog() const { return m_dialogs.activeLogin ? m_dialogs.activeLogin() : nullptr; }
+
 void CMainWnd::ShowLoginDialog(int mode) {
+    // One login dialog at a time: asking again (tray menu, a late logout reply) brings it forward.
+    if (CWindowWnd* open = OpenLoginDialog()) {
+        open->ShowWindow(true);
+        return;
+    }
     SetMainWindowShown(false);
     m_floatVisible = false;
     const bool created = m_dialogs.runLogin && m_dialogs.runLogin(*this, mode);
@@ -280,7 +287,7 @@ void CMainWnd::BringBack() {
         SetMainWindowShown(true);
         return;
     }
-    if (CWindowWnd* login = m_dialogs.activeLogin ? m_dialogs.activeLogin() : nullptr) login->ShowWindow(true);
+    if (CWindowWnd* login = OpenLoginDialog()) login->ShowWindow(true);
 }
 
 void CMainWnd::RequestLogout() {

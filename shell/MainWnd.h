@@ -78,6 +78,7 @@ private:
     void OnMenuItem(const std::wstring& item);
     void OnCommand(DuiLib::WPARAM command, DuiLib::LPARAM lParam);
     void ShowLoginDialog(int mode);
+    DuiLib::CWindowWnd* OpenLoginDialog() const;
     void OnSignedIn();
     void SetMainWindowShown(bool shown);
     void ShowTrayMenu(DuiLib::POINT at);

@@ -35,6 +35,7 @@ struct LoginSeam {
     bool signIn = true;
     bool created = true;
     int registrations = 0;
+    DuiLib::CWindowWnd* openDialog = nullptr;  // a login dialog on screen, as the seam reports it
 
     bool Run(ILoginHost& host, int mode) {
         modes.push_back(mode);
@@ -57,6 +58,7 @@ struct LoginSeam {
         dialogs.runLogin = [this](ILoginHost& host, int mode) { return Run(host, mode); };
         dialogs.runRegistration = [this] { ++registrations; };
         dialogs.isRegistrationOpen = [] { return false; };
+        dialogs.activeLogin = [this] { return openDialog; };
         return dialogs;
     }
 };

@@ -235,6 +235,16 @@ TEST_F(MainWindowTest, LoginRequestsOnlyWhileSignedOut) {
 
     LocalPaths::OnLogoutSucceeded();
     MarletClient::oCurrentUserSession.Store(nullptr);
+    // A login dialog already on screen is brought forward, never joined by a second one.
+    uitest::TestWindow* open = uitest::OpenWindow(L"<Control/>");
+    open->ShowWindow(false);
+    m_login.openDialog = open;
+    window.PostMessage(WM_MENU_COMMAND, kCommandLogin, 0);
+    ASSERT_TRUE(uitest::RunUntil([&] { return open->GetHWND()->isVisible(); }));
+    EXPECT_EQ(m_login.modes.size(), 1u);
+    m_login.openDialog = nullptr;
+    uitest::CloseWindow(open);
+
     window.PostMessage(WM_SHOW_LOGIN, 1, 0);
     ASSERT_TRUE(uitest::RunUntil([&] { return m_login.modes.size() == 2; }));
     EXPECT_EQ(m_login.modes.back(), 1);
