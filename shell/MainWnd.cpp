@@ -290,15 +290,24 @@ void CMainWnd::BringBack() {
     if (CWindowWnd* login = OpenLoginDialog()) login->ShowWindow(true);
 }
 
+bool CMainWnd::AskYes(const wchar_t* question) {
+    // The login dialog is not blocked by the question; its close button must not stack a second.
+    if (m_questionOpen) return false;
+    m_questionOpen = true;
+    const bool yes = CConfirmDlg::Ask(GetHWND(), question) == 1;
+    m_questionOpen = false;
+    return yes && !m_quitting;
+}
+
 void CMainWnd::RequestLogout() {
     if (!LocalPaths::IsSignedIn()) return;
-    if (CConfirmDlg::Ask(GetHWND(), kLogoutQuestion) != 1 || m_quitting) return;
+    if (!AskYes(kLogoutQuestion)) return;
     SignOut(false);
 }
 
 void CMainWnd::RequestExit() {
     if (m_quitting) return;
-    if (CConfirmDlg::Ask(GetHWND(), kExitQuestion) != 1 || m_quitting) return;
+    if (!AskYes(kExitQuestion)) return;
     // Saved while the session still stands: the sign-out ends the user's transfers.
     PauseTransfersForExit();
     SignOut(true);

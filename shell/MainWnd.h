@@ -84,6 +84,8 @@ private:
     void ShowTrayMenu(DuiLib::POINT at);
     void UpdateZoomButtons();
     void SetWelcomeLine();
+    // Asks in the confirmation dialog; false for no, while another question is open, or once quitting.
+    bool AskYes(const wchar_t* question);
     void SignOut(bool exiting);
     static void OnSignOutReply(Json::Value& reply, void* window);
     static void OnExitSignOutReply(Json::Value& reply, void* window);
@@ -101,5 +103,6 @@ private:
     bool m_mainVisible = true;
     bool m_floatVisible = true;
     bool m_quitting = false;
+    bool m_questionOpen = false;
     std::wstring m_account;
 };

@@ -88,7 +88,8 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { TryAnswer(); });
         m_timer.start();
     }
-    bool Answered() const { return m_answered; }
+    bool Answered() const { return m_answers > 0; }
+    int Answers() const { return m_answers; }
     const std::wstring& Shown() const { return m_text; }
 
 private:
@@ -99,7 +100,7 @@ private:
         DuiLib::CControlUI* button = m_button ? host->Manager()->FindControl(m_button) : nullptr;
         if (m_button && (!button || button->GetPos().IsEmpty())) return;
         m_text = TextOf(host, L"MsgText");
-        m_answered = true;
+        ++m_answers;
         m_lastAnswered = host;
         m_sinceAnswer.start();
         if (button)
@@ -112,7 +113,7 @@ private:
     const wchar_t* m_button;
     Qt::Key m_key;
     QTimer m_timer;
-    bool m_answered = false;
+    int m_answers = 0;
     std::wstring m_text;
     QPointer<DuiLib::CWindowHost> m_lastAnswered;
     QElapsedTimer m_sinceAnswer;

@@ -203,12 +203,14 @@ TEST_F(MainWindowTest, ExitWithTheServerStoppedTellsWhyAndEndsAnyway) {
     EXPECT_FALSE(CTaskManager::GetInstance()->IsInited());
 }
 
-TEST_F(MainWindowTest, ExitAnsweredNoKeepsRunning) {
+TEST_F(MainWindowTest, ExitAnsweredNoKeepsRunningAndASecondRequestMeanwhileAsksNothing) {
     CMainWnd& window = Open();
     DialogAnswer no("Common_Confirm_Dlg", L"ButtonNO");
     window.PostMessage(DuiLib::WM_CLOSE, DuiLib::IDCLOSE, 0);
+    window.PostMessage(DuiLib::WM_CLOSE, DuiLib::IDCLOSE, 0);
     ASSERT_TRUE(uitest::RunUntil([&] { return no.Answered(); }));
-    uitest::Pump(20);
+    uitest::RunUntil([] { return false; }, 700);
+    EXPECT_EQ(no.Answers(), 1);
     EXPECT_FALSE(window.IsQuitting());
     EXPECT_TRUE(LocalPaths::IsSignedIn());
 }
