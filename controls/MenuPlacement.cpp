@@ -38,4 +38,19 @@ RECT PlaceSubmenu(const SubmenuPlacement& in) {
     return rc;
 }
 
+RECT KeepMenuOnDesktop(RECT menu, const RECT& desktop) {
+    const int cx = menu.Width(), cy = menu.Height();
+    auto shift = [&menu](int dx, int dy) {
+        menu.left += dx;
+        menu.right += dx;
+        menu.top += dy;
+        menu.bottom += dy;
+    };
+    if (menu.right > desktop.right) shift(-cx, 0);
+    if (menu.bottom > desktop.bottom) shift(0, -cy);
+    if (menu.left < desktop.left) shift(cx, 0);
+    if (menu.top < desktop.top) shift(0, cy);
+    return menu;
+}
+
 }  // namespace DuiLib

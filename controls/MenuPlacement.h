@@ -17,4 +17,9 @@ struct SubmenuPlacement {
 
 RECT PlaceSubmenu(const SubmenuPlacement& in);
 
+// A menu opened with its top-left corner at a point, kept on the desktop: passing the right or
+// bottom edge it flips to the left of / above the point, passing the left or top edge it moves
+// right / down by its own size (each edge checked once, in that order).
+RECT KeepMenuOnDesktop(RECT menu, const RECT& desktop);
+
 }  // namespace DuiLib

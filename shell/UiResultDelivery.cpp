@@ -43,6 +43,11 @@ void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam) {
     }
 }
 
+void DropUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam) {
+    delete reinterpret_cast<Json::Value*>(wParam);       // NOLINT(performance-no-int-to-ptr)
+    delete reinterpret_cast<UiCallbackRecord*>(lParam);  // NOLINT(performance-no-int-to-ptr)
+}
+
 void PostNotice(int kind, const std::wstring& text) {
     std::lock_guard lock(targetMutex);
     if (!target) return;

@@ -30,6 +30,8 @@ void PostToUiThread(Json::Value& result, void* record);
 // The main window's handling of WM_UI_RESULT (UI thread): runs the handler, drops whatever it
 // throws, and frees the copy and the record. A message with either pointer null runs no handler.
 void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
+// Frees the copy and the record of a WM_UI_RESULT without running the handler (the window goes).
+void DropUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
 
 // Message 2024: a notice for the user. wParam: kNoticeSuccess or kNoticeFailure; lParam: a heap
 // std::wstring the message owns (senders may be gone before it is shown).

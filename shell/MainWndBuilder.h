@@ -1,0 +1,14 @@
+#pragma once
+// The main window's tags. The user panel, contacts list and the five pages are empty containers
+// carrying the names the window looks up until their own controls exist; the splitter and the
+// link button come from the program's control factory.
+
+#include "controls/MainBuilderCallback.h"
+
+class CMainWndBuilder : public DuiLib::IDialogBuilderCallback {
+public:
+    DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
+
+private:
+    DuiLib::CMainBuilderCallback m_controls;
+};

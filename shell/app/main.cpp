@@ -1,0 +1,55 @@
+// marlet: the desktop client. One instance per user; a later start brings the running one's
+// window back and exits.
+#include "client/local_paths.h"
+#include "platform/app_folder.h"
+#include "platform/desktop/single_instance.h"
+#include "shell/LoginDlg.h"
+#include "shell/MainWnd.h"
+#include "shell/RegDlg.h"
+#include "shell/RememberedAccounts.h"
+#include "shell/app/quit_signals.h"
+#include "shell/app/skin_folder.h"
+#include "transfer/task_manager_registration.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+MainWndDialogs LoginAndRegistration() {
+    MainWndDialogs dialogs;
+    dialogs.runLogin = [](ILoginHost& host, int mode) { return RunLoginDialog(host, mode); };
+    dialogs.activeLogin = []() -> DuiLib::CWindowWnd* { return ActiveLoginDialog(); };
+    dialogs.runRegistration = [] { RunRegDialog(nullptr); };
+    dialogs.isRegistrationOpen = [] { return IsRegDialogOpen(); };
+    dialogs.loadRememberedAccounts = [] { LoadRememberedAccounts(); };
+    return dialogs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("marlet"));
+    // The program lives in the tray while its windows are hidden; only an exit ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::SingleInstance instance;
+    if (!instance.Claim()) return 0;
+
+    DuiLib::CPaintManagerUI::SetResourcePath(FindSkinFolder(platform::ExecutableFolder()).wstring());
+    LocalPaths::InitAtStart();
+    RegisterTaskManager();
+
+    auto window = std::make_unique<CMainWnd>(LoginAndRegistration());
+    if (!window->Create(nullptr, L"marlet", DuiLib::WS_OVERLAPPEDWINDOW, 0)) return 1;
+    window->CenterWindow();
+    QObject::connect(&instance, &platform::SingleInstance::ShowRequested, [&window] { window->BringBack(); });
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::QuitRequested, [&window] { window->QuitNow(); });
+
+    QApplication::exec();
+    window.reset();
+    return 0;
+}
