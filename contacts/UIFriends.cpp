@@ -1,5 +1,6 @@
 #include "contacts/UIFriends.h"
 
+#include "contacts/ContactGroups.h"
 #include "contacts/MarkupText.h"
 
 #include <algorithm>
@@ -45,11 +46,14 @@ CFriendsUI::Node* CFriendsUI::Node::last_descendant() {
     return node;
 }
 
-CFriendsUI::CFriendsUI() : m_root(std::make_unique<Node>()) {
-    m_root->m_data.childVisible = true;
-    m_root->m_data.hasChild = true;
-    m_ListInfo.bShowHtml = true;
+std::unique_ptr<CFriendsUI::Node> CFriendsUI::NewRoot() {
+    auto root = std::make_unique<Node>();
+    root->m_data.childVisible = true;
+    root->m_data.hasChild = true;
+    return root;
 }
+
+CFriendsUI::CFriendsUI() : m_root(NewRoot()) { m_ListInfo.bShowHtml = true; }
 
 CFriendsUI::~CFriendsUI() = default;
 
@@ -226,9 +230,13 @@ void CFriendsUI::RemoveSubtreeRows(Node* node, bool keepOwnRow) {
 
 void CFriendsUI::RemoveAll() {
     CListUI::RemoveAll();
-    m_root = std::make_unique<Node>();
-    m_root->m_data.childVisible = true;
-    m_root->m_data.hasChild = true;
+    m_root = NewRoot();
+}
+
+void CFriendsUI::OnUserSignedOut() {
+    m_rowsShown.clear();
+    RemoveAll();
+    ContactGroups().Clear();
 }
 
 void CFriendsUI::DoEvent(TEventUI& event) {

@@ -84,8 +84,12 @@ public:
     void DoEvent(TEventUI& event) override;
 
     // The main window's side.
-    // At initialisation after sign-in: the fixed sample groups and contacts, both folded.
+    // The fixed sample groups and contacts, both folded.
     void FillPlaceholder();
+    // A user signed in (the main window's initialisation): the sample content.
+    void OnUserSignedIn() { FillPlaceholder(); }
+    // The user signed out: no rows, and nothing of theirs left in the contact groups store.
+    void OnUserSignedOut();
     // "itemclick" of a row named "FriendItem": folds or unfolds a group.
     void OnItemClick(const TNotifyUI& msg);
     // "itemactivate" of such a row: nothing happens.
@@ -97,6 +101,7 @@ public:
     static constexpr UINT kWheelTimerMs = 50;
 
 private:
+    static std::unique_ptr<Node> NewRoot();
     CListContainerElementUI* BuildRow();
     int InsertIndexUnder(Node* parent) const;
     CDuiString TitleOf(const Node* node) const;

@@ -1,5 +1,6 @@
 // The contacts list offscreen: folding, hidden rows, selection with its operation area, the class
 // checks, the row template and names with markup characters.
+#include "contacts/ContactGroups.h"
 #include "duilib/UIMarkup.h"
 #include "friends_test_support.h"
 #include "platform/platform_test_support.h"
@@ -264,6 +265,17 @@ TEST_F(FriendsList, UnfoldedListLooksRight) {
     Layout();
     QDir().mkpath(QStringLiteral(MARLET_BINARY_DIR "/test/screens"));
     EXPECT_TRUE(uitest::GrabToPng(window_->GetHWND(), MARLET_BINARY_DIR "/test/screens/contacts_unfolded.png"));
+}
+
+TEST_F(FriendsList, SigningOutEmptiesTheListAndTheStoreAndSigningInFillsItAgain) {
+    ContactGroups().AddGroup(1, 0, L"theirs");
+    list_->OnUserSignedOut();
+    EXPECT_EQ(list_->GetCount(), 0);
+    EXPECT_TRUE(list_->RowsShown().empty());
+    EXPECT_TRUE(ContactGroups().Groups().empty());
+    list_->OnUserSignedIn();
+    EXPECT_EQ(list_->GetCount(), 24);
+    EXPECT_EQ(ShownRows(list_), (std::vector<int>{0, 3}));
 }
 
 // A row template that is missing, or whose root is no list row, adds nothing.
