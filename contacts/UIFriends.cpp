@@ -125,13 +125,18 @@ CFriendsUI::Node* CFriendsUI::AddNode(const FriendListItemInfo& item, Node* pare
         logo->SetMouseEnabled(false);
         if (CControlUI* container = logo->GetParent(); container && container != row) container->SetMouseEnabled(false);
     }
-    if (CControlUI* nickname = FindNamed(row, L"nickname")) nickname->SetText(TitleOf(node.get()));
+    // Long names end in an ellipsis; the tool tip (never markup) holds them whole.
+    if (CControlUI* nickname = FindNamed(row, L"nickname")) {
+        nickname->SetText(TitleOf(node.get()));
+        nickname->SetToolTip(data.text);
+    }
     const bool withDescription = !item.folder && !item.description.empty();
     if (CControlUI* description = FindNamed(row, L"description")) {
         if (withDescription)
             description->SetText(std::wstring(kDescriptionBefore) +
                                  LiteralMarkupText(Cut(item.description, kMaxDescription)) +
                                  std::wstring(kDescriptionAfter));
+        description->SetToolTip(withDescription ? item.description : CDuiString());
         description->SetVisible(withDescription);
     }
     SetVisibleIfFound(row, L"operation", false);

@@ -234,6 +234,7 @@ TEST_F(FriendsList, NamesAndSecondLinesWithMarkupCharactersShowLiterally) {
     EXPECT_EQ(nameRuns[0].kind, TMarkupRun::Text);
     EXPECT_EQ(nameRuns[0].text, name);
     EXPECT_FALSE(nameRuns[0].bold);
+    EXPECT_EQ(Part(contact, L"nickname")->GetToolTip(), name);
 
     const auto lineRuns = ParseMarkup(Part(contact, L"description")->GetText());
     ASSERT_EQ(lineRuns.size(), 2U);
