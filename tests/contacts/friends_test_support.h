@@ -24,12 +24,12 @@ public:
     }
 };
 
-// The contacts panel as the main window's skin would hold it.
+// The contacts panel as the main window's skin holds it (232 wide).
 inline const wchar_t kPanelXml[] =
     L"<VerticalLayout bkcolor='#FFF5F7FA'><FriendList name='myFriends' itemhotbkcolor='#FFE9F5FF' "
     L"itemselectedbkcolor='#FFC1E3FF' vscrollbar='true'/></VerticalLayout>";
 
-inline FriendsWindow* OpenPanel(int width = 260, int height = 480) {
+inline FriendsWindow* OpenPanel(int width = 232, int height = 480) {
     uitest::App();
     DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
     std::wstring xml = L"<Window size=\"" + std::to_wstring(width) + L"," + std::to_wstring(height) + L"\">" +
