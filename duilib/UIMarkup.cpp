@@ -49,6 +49,11 @@ std::vector<TMarkupRun> ParseMarkup(std::wstring_view text) {
             ++i;
             continue;
         }
+        if (i + 1 < text.size() && text[i + 1] == L'<') {
+            pending += L'<';
+            i += 2;
+            continue;
+        }
         size_t close = text.find(L'>', i + 1);
         if (close == std::wstring_view::npos) break;
         std::wstring_view tag = Trim(text.substr(i + 1, close - i - 1));

@@ -17,7 +17,8 @@ struct TMarkupRun {
     bool underline = false;
 };
 
-// Unknown tags are dropped; "<<" and ">>"-free text passes through; an unclosed tag ends the text.
+// Unknown tags are dropped; "<<" is a literal "<"; any other character outside a tag, ">" and "{"
+// included, is literal; an unclosed tag ends the text.
 std::vector<TMarkupRun> ParseMarkup(std::wstring_view text);
 
 // The text without any markup.
