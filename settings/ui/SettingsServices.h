@@ -20,6 +20,8 @@ struct ProfileFields {
 // Runs on the UI thread with the service's reply; `context` is the one given with the request.
 using ReplyHandler = void (*)(Json::Value& reply, void* context);
 
+// Update replies post their notice through the services themselves, also after the page or
+// dialog that sent the update is gone: the services must outlive every request.
 class ISettingsServices {
 public:
     virtual ~ISettingsServices() = default;

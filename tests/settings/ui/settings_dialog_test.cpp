@@ -129,16 +129,54 @@ TEST_F(SettingsDialog, FocusOnTheDefaultOptionShowsTheDefaultFolder) {
     }));
 }
 
-// A profile reply that arrives after the dialog is gone finds nothing to fill.
+// Holds the profile requests back, so a test can answer them when it likes.
+struct HeldRequests : settings_ui::ISettingsServices {
+    void RequestProfile(settings_ui::ReplyHandler handler, void* context) override {
+        held.emplace_back(handler, context);
+    }
+    void RequestProfileUpdate(const settings_ui::ProfileFields&, settings_ui::ReplyHandler, void*) override {}
+    void PostNotice(int kind, const std::wstring& text) override { notices.emplace_back(kind, text); }
+    void AnswerAll(const char* nickname) {
+        for (auto& [handler, context] : held) {
+            Json::Value reply;
+            reply["code"] = 0;
+            reply["nickname"] = nickname;
+            handler(reply, context);
+        }
+        held.clear();
+    }
+    std::vector<std::pair<settings_ui::ReplyHandler, void*>> held;
+    std::vector<std::pair<int, std::wstring>> notices;
+};
+
+// A profile reply that arrives after its dialog is gone finds nothing to fill, also when another
+// dialog is open by then.
 TEST_F(SettingsDialog, AProfileReplyAfterTheCloseIsDropped) {
     SignIn("dialog.late@example.com");
     OpenHost();
-    WhenWindowOpens("MySettings", [](CPaintManagerUI& dialog) {
-        CWindowHost::FromHwnd(dialog.GetPaintWindow())->Window()->Close(IDCANCEL);
+    HeldRequests services;
+    WhenWindowOpens("MySettings", [](CPaintManagerUI& dialog) { Click(dialog, L"ButtonClose"); });
+    EXPECT_TRUE(CSettingsDialog::Run(host_->GetHWND(), services));
+    ASSERT_EQ(services.held.size(), 1U);
+    const auto late = services.held.front();
+    services.held.clear();
+
+    std::wstring shown;
+    WhenWindowOpens("MySettings", [&](CPaintManagerUI& dialog) {
+        Json::Value reply;
+        reply["nickname"] = "late";
+        late.first(reply, late.second);
+        uitest::Pump();
+        shown = TextOf(dialog, L"settings_nickname");
+        EXPECT_FALSE(FindIn(dialog, L"person_ButtonApply")->IsEnabled());
+        services.AnswerAll("current");
+        EXPECT_EQ(TextOf(dialog, L"settings_nickname"), L"current");
+        EXPECT_TRUE(FindIn(dialog, L"person_ButtonApply")->IsEnabled());
+        Click(dialog, L"ButtonClose");
     });
-    EXPECT_TRUE(CSettingsDialog::Run(host_->GetHWND(), host_->services));
-    uitest::Pump(20);
-    EXPECT_FALSE(IsSettingsDialogOpen());
+    EXPECT_TRUE(CSettingsDialog::Run(host_->GetHWND(), services));
+    EXPECT_EQ(shown, L"");
+    EXPECT_TRUE(services.notices.empty());
 }
 
 }  // namespace
