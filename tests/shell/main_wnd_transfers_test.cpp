@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowTransfers, TheSignedInPageListsADownloadStartedOnAWorkerAndItsTreeSwitchesLists) {
+TEST_F(MainWindowTransfers, TheSignedInPageListsADownloadStartedOnAWorkerAndGetsItsClicksAndHeaderChanges) {
     CMainWnd& window = Open();
     CTransStatusWnd* page = TransferPage(window);
     ASSERT_NE(page, nullptr);
@@ -87,7 +87,22 @@ TEST_F(MainWindowTransfers, TheSignedInPageListsADownloadStartedOnAWorkerAndItsT
         [&] { return static_cast<DuiLib::CTabLayoutUI*>(window.Find(L"frameswitch"))->GetCurSel() == 3; }));
     uitest::Pump(5);
     uitest::Click(window.GetHWND(), uitest::Centre(window.Find(L"TRANSTreeItem_download")));
-    EXPECT_TRUE(uitest::RunUntil([&] { return page->GetShownList() == CTransStatusWnd::kDownloadList; }));
+    ASSERT_TRUE(uitest::RunUntil([&] { return page->GetShownList() == CTransStatusWnd::kDownloadList; }));
+    uitest::Pump(5);
+    CControlUI* row = page->GetList(CTransStatusWnd::kDownloadList)->GetItemAt(0);
+    uitest::Click(window.GetHWND(), uitest::Centre(row));
+    EXPECT_TRUE(uitest::RunUntil([&] { return window.Find(L"TRANS_PublicDiskButtonGroup")->IsVisible(); }));
+
+    // The rows follow the header when one of its items changes, and after maximise.
+    CControlUI* nameColumn = page->GetList(CTransStatusWnd::kDownloadList)->GetHeader()->GetItemAt(0);
+    CControlUI* nameCell = window.GetPaintManager().FindSubControlByName(row, L"down_name");
+    ASSERT_NE(nameCell, nullptr);
+    nameColumn->SetFixedWidth(330);
+    window.GetPaintManager().SendNotify(nameColumn, DUI_MSGTYPE_HEADERCHANGED);
+    EXPECT_EQ(nameCell->GetFixedWidth(), 280);
+    nameColumn->SetFixedWidth(300);
+    window.SendMessage(DuiLib::WM_SYSCOMMAND, DuiLib::SC_MAXIMIZE);
+    EXPECT_EQ(nameCell->GetFixedWidth(), 250);
 }
 
 TEST_F(MainWindowTransfers, LogoutTearsThePageDownAndLateNewsOfItsTaskChangesNothing) {
