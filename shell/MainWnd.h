@@ -1,7 +1,8 @@
 #pragma once
 // The main window "marlet": the caption band with its buttons, the page switch, the notice line,
-// the tray icon and menu, and the messages every other part posts to it. It runs the login
-// dialog, the logout and exit sequences, and owns the end of the program.
+// the tray icon and menu, and the messages every other part posts to it. It hosts the transfer
+// page and the floating window, runs the login dialog, the logout and exit sequences, and owns
+// the end of the program.
 
 #include "duilib/UIlib.h"
 #include "shell/LoginHost.h"
@@ -12,14 +13,12 @@
 
 #include <json/json.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <atomic>
-
 class CTransStatusWnd;
-class FloatWnd;
 
 namespace platform {
 class TrayIcon;
