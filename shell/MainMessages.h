@@ -1,6 +1,7 @@
 #pragma once
 // The window messages other parts of the program post to the main window. 1024 (tray) comes
-// from platform/desktop/tray_icon.h, 2024 (notice) and 2027 (result) from UiResultDelivery.h.
+// from platform/desktop/tray_icon.h, 2024 (notice) and 2027 (result) from UiResultDelivery.h,
+// 2032 and 2033 (transfer tasks) from transfer/ui/TransStatusHost.h.
 
 #include "duilib/UIDefs.h"
 
@@ -17,7 +18,3 @@ inline constexpr DuiLib::WPARAM kCommandPhotoTags = 4;
 
 // The program ends: the tray icon goes, transfers are paused and saved, the loop ends.
 inline constexpr DuiLib::UINT WM_QUIT_PROGRAM = 2030;
-
-// lParam: a transfer task the transfer page inserts (2032) or whose row it updates (2033).
-inline constexpr DuiLib::UINT WM_TRANSFER_TASK_ADDED = 2032;
-inline constexpr DuiLib::UINT WM_TRANSFER_TASK_UPDATED = 2033;

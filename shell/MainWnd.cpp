@@ -13,7 +13,10 @@
 #include "shell/PostLoginSetup.h"
 #include "shell/SignOutReply.h"
 #include "shell/UiResultDelivery.h"
+#include "shell/UsedSpace.h"
 #include "transfer/task_manager.h"
+#include "transfer/ui/FloatWnd.h"
+#include "transfer/ui/TransStatusWnd.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,6 +32,7 @@ namespace {
 constexpr wchar_t kLogoutQuestion[] = L"是否要注销？";
 constexpr wchar_t kExitQuestion[] = L"是否要退出Marlet？";
 constexpr wchar_t kWelcome[] = L"亲，欢迎使用Marlet，详情请浏览网站：";
+constexpr wchar_t kFloatWindowTitle[] = L"float_window";
 // Drawn from marlet.svg; QIcon takes marlet@2x.png beside it on dense screens.
 constexpr wchar_t kProgramIcon[] = L"marlet.png";
 // Long enough for a worker to finish its request and write its row.
@@ -48,6 +52,9 @@ CMainWnd::CMainWnd(MainWndDialogs dialogs) : m_dialogs(std::move(dialogs)) {}
 
 CMainWnd::~CMainWnd() {
     m_quitting = true;
+    m_handle = nullptr;
+    if (m_transferPage) m_transferPage->Teardown();
+    DestroyFloatWindow();
     SetUiResultTarget(nullptr);
     DropPendingMessages();
 }
@@ -55,6 +62,7 @@ CMainWnd::~CMainWnd() {
 CControlUI* CMainWnd::CreateControl(LPCTSTR pstrClass) { return m_builder.CreateControl(pstrClass); }
 
 void CMainWnd::InitWindow() {
+    m_handle = GetHWND();
     const QIcon icon(QString::fromStdWString(CPaintManagerUI::GetResourcePath() + L"/" + kProgramIcon));
     // Every window of the program shows it, the dialogs included.
     QApplication::setWindowIcon(icon);
@@ -66,8 +74,27 @@ void CMainWnd::InitWindow() {
     if (auto* exitOption = static_cast<COptionUI*>(Find(L"ExitWnd_Btn")))
         if (CControlUI* label = Find(L"HL_ExitWnd_Lbl")) label->SetVisible(exitOption->IsSelected());
     if (CControlUI* panel = Find(L"myUserInfoWnd")) panel->SetVisible(false);
+    if (CControlUI* page = Find(L"myTransStatus"))
+        m_transferPage = static_cast<CTransStatusWnd*>(page->GetInterface(L"TransStatusWnd"));
+    if (m_transferPage) m_transferPage->FindControls();
     UpdateZoomButtons();
 }
+
+void CMainWnd::PostTaskMessage(UINT message, int taskId) {
+    DuiLib::PostMessage(m_handle.load(), message, 0, static_cast<LPARAM>(taskId));
+}
+
+void CMainWnd::RequestSpace(CProgressUI* bar) { RequestUsedSpace(bar); }
+
+bool CMainWnd::IsMainWindowHidden() const { return !m_mainVisible || IsMinimized(); }
+
+void CMainWnd::SetUpTrayMenu(CMenuWnd& menu) { SetUpTrayMenuItems(menu.GetPaintManager(), MenuState()); }
+
+void CMainWnd::OnTrayMenuItem(const std::wstring& itemName) {
+    if (!m_quitting) OnMenuItem(itemName);
+}
+
+void CMainWnd::ShowNotice(int kind, const std::wstring& text) { PostNotice(kind, text); }
 
 TrayMenuState CMainWnd::MenuState() const {
     return {LocalPaths::IsSignedIn(), m_mainVisible, m_floatVisible,
@@ -76,9 +103,13 @@ TrayMenuState CMainWnd::MenuState() const {
 
 void CMainWnd::Notify(TNotifyUI& msg) {
     if (m_quitting) return;
-    if (msg.sType == DUI_MSGTYPE_WINDOWINIT)
+    if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
         OnWindowInit();
-    else if (msg.sType == DUI_MSGTYPE_CLICK)
+        return;
+    }
+    // The page knows its own controls: its tree, rows, buttons and list headers.
+    if (m_transferPage && m_transferPage->HandleNotify(msg)) return;
+    if (msg.sType == DUI_MSGTYPE_CLICK)
         OnClick(msg);
     else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED)
         OnSelectChanged(msg);
@@ -108,6 +139,7 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
     const std::wstring name = msg.pSender->GetName();
     if (name == L"closeBtn") {
         SetMainWindowShown(false);
+        SetFloatWindowShown(m_floatVisible);
     } else if (name == L"lblnotifymsg") {
         platform::OpenWebAddress(Utf8(platform::LoadProductLinks().webPage));
     } else if (name == L"minBtn") {
@@ -138,8 +170,7 @@ void CMainWnd::OnMenuItem(const std::wstring& item) {
     if (item == kMenuShowFrame) {
         SetMainWindowShown(!m_mainVisible);
     } else if (item == kMenuShowFloat) {
-        // The floating window joins later; its wish to be shown is kept meanwhile.
-        m_floatVisible = !m_floatVisible;
+        SetFloatWindowShown(!m_floatVisible);
     } else if (item == kMenuLogout) {
         PostMessage(WM_MENU_COMMAND, kCommandLogout, 0);
     } else if (item == kMenuLogin) {
@@ -162,6 +193,26 @@ void CMainWnd::ShowTrayMenu(POINT at) {
 void CMainWnd::SetMainWindowShown(bool shown) {
     m_mainVisible = shown;
     ShowWindow(shown);
+}
+
+void CMainWnd::CreateFloatWindow() {
+    if (FloatWnd::Current()) return;
+    // Not owned by the main window: it stays on the desktop while the main window is hidden.
+    auto* floating = new FloatWnd(this);
+    floating->Create(nullptr, kFloatWindowTitle, 0, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+}
+
+void CMainWnd::SetFloatWindowShown(bool shown) {
+    m_floatVisible = shown;
+    if (FloatWnd* floating = FloatWnd::Current()) floating->ShowWindow(shown, false);
+}
+
+void CMainWnd::DestroyFloatWindow() {
+    FloatWnd* floating = FloatWnd::Current();
+    if (!floating) return;
+    QWidget* host = floating->GetHWND();
+    floating->SendMessage(WM_CLOSE, IDCANCEL);
+    QCoreApplication::sendPostedEvents(host, QEvent::DeferredDelete);
 }
 
 void CMainWnd::UpdateZoomButtons() {
@@ -203,11 +254,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
             case WM_QUIT_PROGRAM:
                 QuitProgram();
                 return 0;
-            case WM_TRANSFER_TASK_ADDED:
-                if (m_transferPage && lParam) m_transferPage->InsertTask(reinterpret_cast<void*>(lParam));
-                return 0;
-            case WM_TRANSFER_TASK_UPDATED:
-                if (m_transferPage && lParam) m_transferPage->UpdateTask(reinterpret_cast<void*>(lParam));
+            case WM_TRANSFER_NEW_TASK:
+            case WM_TRANSFER_UPDATE_TASK:
+                if (m_transferPage) m_transferPage->HandleTaskMessage(msg, wParam, lParam);
                 return 0;
             case WM_SYSCOMMAND:
                 if (wParam == SC_CLOSE) {
@@ -216,6 +265,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
                 }
                 CWindowWnd::HandleMessage(msg, wParam, lParam);
                 UpdateZoomButtons();
+                if ((wParam == SC_MAXIMIZE || wParam == SC_RESTORE) && m_transferPage) m_transferPage->RealignColumns();
                 return 0;
             case WM_SIZE:
                 UpdateZoomButtons();
@@ -260,8 +310,9 @@ void CMainWnd::ShowLoginDialog(int mode) {
         open->ShowWindow(true);
         return;
     }
+    if (m_transferPage) m_transferPage->Teardown();
     SetMainWindowShown(false);
-    m_floatVisible = false;
+    SetFloatWindowShown(false);
     const bool created = m_dialogs.runLogin && m_dialogs.runLogin(*this, mode);
     if (m_quitting) return;
     if (!created) {
@@ -273,9 +324,11 @@ void CMainWnd::ShowLoginDialog(int mode) {
 
 void CMainWnd::OnSignedIn() {
     RunPostLoginSetup();
-    m_floatVisible = true;
     SetMainWindowShown(true);
+    CreateFloatWindow();
+    SetFloatWindowShown(true);
     if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
+    if (m_transferPage) m_transferPage->Init(this);
 }
 
 void CMainWnd::ShowSignedInAccount(const std::wstring& account) { m_account = account; }
@@ -333,6 +386,7 @@ void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
             return;
         }
         LocalPaths::OnLogoutSucceeded();
+        if (m_transferPage) m_transferPage->Teardown();
         m_account.clear();
         if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
         PostMessage(WM_SHOW_LOGIN, 1, 0);
@@ -352,6 +406,8 @@ void CMainWnd::QuitNow() {
 void CMainWnd::QuitProgram() {
     m_quitting = true;
     SetUiResultTarget(nullptr);
+    if (m_transferPage) m_transferPage->Teardown();
+    DestroyFloatWindow();
     // Every other window (the login dialog, a question, a notice, a menu) closes first, so that
     // its modal run ends and it is gone before the loop ends.
     for (QWidget* widget : QApplication::topLevelWidgets()) {

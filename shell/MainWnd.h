@@ -1,30 +1,28 @@
 #pragma once
 // The main window "marlet": the caption band with its buttons, the page switch, the notice line,
-// the tray icon and menu, and the messages every other part posts to it. It runs the login
-// dialog, the logout and exit sequences, and owns the end of the program.
+// the tray icon and menu, and the messages every other part posts to it. It hosts the transfer
+// page and the floating window, runs the login dialog, the logout and exit sequences, and owns
+// the end of the program.
 
 #include "duilib/UIlib.h"
 #include "shell/LoginHost.h"
 #include "shell/MainWndBuilder.h"
 #include "shell/TrayMenu.h"
+#include "transfer/ui/FloatWndHost.h"
+#include "transfer/ui/TransStatusHost.h"
 
 #include <json/json.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
+class CTransStatusWnd;
+
 namespace platform {
 class TrayIcon;
 }
-
-// What the transfer page does with the task messages (2032, 2033) once it exists.
-class ITransferPage {
-public:
-    virtual ~ITransferPage() = default;
-    virtual void InsertTask(void* task) = 0;
-    virtual void UpdateTask(void* task) = 0;
-};
 
 // The dialogs the main window opens but does not build itself.
 struct MainWndDialogs {
@@ -40,7 +38,7 @@ struct MainWndDialogs {
     std::function<void()> loadRememberedAccounts;
 };
 
-class CMainWnd : public DuiLib::WindowImplBase, public ILoginHost {
+class CMainWnd : public DuiLib::WindowImplBase, public ILoginHost, public ITransStatusHost, public IFloatWndHost {
 public:
     explicit CMainWnd(MainWndDialogs dialogs);
     ~CMainWnd() override;
@@ -60,13 +58,24 @@ public:
     void RequestLogout() override;
     void ShowSignedInAccount(const std::wstring& account) override;
 
+    // The transfer page's host; PostTaskMessage may be called from any thread.
+    void PostTaskMessage(DuiLib::UINT message, int taskId) override;
+    void RequestSpace(DuiLib::CProgressUI* bar) override;
+    bool IsMainWindowHidden() const override;
+
+    // The floating window's host.
+    void SetUpTrayMenu(DuiLib::CMenuWnd& menu) override;
+    void OnTrayMenuItem(const std::wstring& itemName) override;
+    void ShowMainWindow() override { BringBack(); }
+    void ShowNotice(int kind, const std::wstring& text) override;
+
     // A later start of the program asked for the window.
     void BringBack();
     // Ends the program without signing out (SIGTERM, SIGINT): transfers are paused and saved.
     void QuitNow();
-    void SetTransferPage(ITransferPage* page) { m_transferPage = page; }
 
     bool IsMainWindowShown() const { return m_mainVisible; }
+    bool IsFloatWindowShown() const { return m_floatVisible; }
     bool IsQuitting() const { return m_quitting; }
     TrayMenuState MenuState() const;
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
@@ -81,6 +90,11 @@ private:
     DuiLib::CWindowWnd* OpenLoginDialog() const;
     void OnSignedIn();
     void SetMainWindowShown(bool shown);
+    // Created on the first sign-in; shown while its flag is set.
+    void CreateFloatWindow();
+    void SetFloatWindowShown(bool shown);
+    // Gone at once, so that nothing in it reaches this window afterwards.
+    void DestroyFloatWindow();
     void ShowTrayMenu(DuiLib::POINT at);
     void UpdateZoomButtons();
     void SetWelcomeLine();
@@ -99,7 +113,9 @@ private:
     MainWndDialogs m_dialogs;
     CMainWndBuilder m_builder;
     std::unique_ptr<platform::TrayIcon> m_tray;
-    ITransferPage* m_transferPage = nullptr;
+    CTransStatusWnd* m_transferPage = nullptr;
+    // Kept from creation for the workers' posts: a post to a destroyed window is dropped.
+    std::atomic<DuiLib::HWND> m_handle{nullptr};
     bool m_mainVisible = true;
     bool m_floatVisible = true;
     bool m_quitting = false;

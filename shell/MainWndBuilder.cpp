@@ -1,6 +1,7 @@
 #include "shell/MainWndBuilder.h"
 
 #include "duilib/UIlib.h"
+#include "transfer/ui/TransStatusWnd.h"
 
 #include <QString>
 
@@ -16,8 +17,7 @@ struct PlaceholderTag {
 
 constexpr std::array kPlaceholderTags{
     PlaceholderTag{L"UserInfoWnd", false}, PlaceholderTag{L"FriendList", true}, PlaceholderTag{L"MyNetDisk", false},
-    PlaceholderTag{L"MyShare", false},     PlaceholderTag{L"MyPhoto", false},   PlaceholderTag{L"MyTransStatus", false},
-    PlaceholderTag{L"MySettings", false},
+    PlaceholderTag{L"MyShare", false},     PlaceholderTag{L"MyPhoto", false},   PlaceholderTag{L"MySettings", false},
 };
 
 bool Matches(const PlaceholderTag& entry, std::wstring_view tag) {
@@ -31,6 +31,7 @@ bool Matches(const PlaceholderTag& entry, std::wstring_view tag) {
 
 DuiLib::CControlUI* CMainWndBuilder::CreateControl(DuiLib::LPCTSTR pstrClass) {
     const std::wstring_view tag(pstrClass);
+    if (tag == L"MyTransStatus") return new CTransStatusWnd();
     for (const PlaceholderTag& entry : kPlaceholderTags)
         if (Matches(entry, tag)) return new DuiLib::CVerticalLayoutUI;
     return m_controls.CreateControl(pstrClass);

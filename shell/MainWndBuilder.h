@@ -1,7 +1,7 @@
 #pragma once
-// The main window's tags. The user panel, contacts list and the five pages are empty containers
-// carrying the names the window looks up until their own controls exist; the splitter and the
-// link button come from the program's control factory.
+// The main window's tags. The transfer page is the real one; the user panel, contacts list and the
+// other pages are empty containers carrying the names the window looks up until their own
+// controls exist; the splitter and the link button come from the program's control factory.
 
 #include "controls/MainBuilderCallback.h"
 

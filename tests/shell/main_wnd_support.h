@@ -8,6 +8,7 @@
 #include "duilib/ui_test_support.h"
 #include "shell/MainWnd.h"
 #include "support/server_process.h"
+#include "transfer/task_manager.h"
 #include "transfer/task_manager_registration.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -140,6 +142,9 @@ protected:
 
     void TearDown() override {
         m_window.reset();
+        // The next test's sign-in opens its own task database; no transfer runs on into it.
+        if (CTaskManager::GetInstance()->IsInited())
+            CTaskManager::GetInstance()->PauseAllForExit(std::chrono::seconds(10));
         MarletClient::oCurrentUserSession.Store(nullptr);
         LocalPaths::OnLogoutSucceeded();
         // A quit ends every event loop until the next outer loop starts; later tests need loops.

@@ -285,27 +285,6 @@ TEST_F(MainWindowTest, QuitDropsQueuedResultsAndNotices) {
     EXPECT_EQ(OpenWindowOfClass(QStringLiteral("Common_Msg_Dlg")), nullptr);
 }
 
-TEST_F(MainWindowTest, TransferTaskMessagesWaitForTheTransferPage) {
-    CMainWnd& window = Open();
-    struct Page : ITransferPage {
-        std::vector<void*> inserted, updated;
-        void InsertTask(void* task) override { inserted.push_back(task); }
-        void UpdateTask(void* task) override { updated.push_back(task); }
-    } page;
-    int task = 0;
-    window.PostMessage(WM_TRANSFER_TASK_ADDED, 0, reinterpret_cast<DuiLib::LPARAM>(&task));
-    uitest::Pump(5);
-    window.SetTransferPage(&page);
-    window.PostMessage(WM_TRANSFER_TASK_ADDED, 0, reinterpret_cast<DuiLib::LPARAM>(&task));
-    window.PostMessage(WM_TRANSFER_TASK_UPDATED, 0, reinterpret_cast<DuiLib::LPARAM>(&task));
-    window.PostMessage(WM_TRANSFER_TASK_UPDATED, 0, 0);
-    ASSERT_TRUE(uitest::RunUntil([&] { return !page.updated.empty(); }));
-    uitest::Pump(5);
-    EXPECT_EQ(page.inserted, std::vector<void*>{&task});
-    EXPECT_EQ(page.updated, std::vector<void*>{&task});
-    window.SetTransferPage(nullptr);
-}
-
 TEST_F(MainWindowTest, MainWindowLooksFinishedAfterSignIn) {
     CMainWnd& window = Open();
     window.ResizeClient(1000, 680);

@@ -1,0 +1,167 @@
+#pragma once
+// Journeys of the real program on a private X server, driven by xdotool at screen coordinates:
+// windows found by title, controls found in a skin built at the window's size, typing, keys and
+// screenshots, and a fixture that starts the program against a demo server and signs in.
+#include "duilib/journey_support.h"  // tests/duilib
+#include "program_support.h"
+#include "shell/MainWndBuilder.h"
+#include "support/server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace programtest {
+
+inline constexpr char kDemoAccount[] = "demo@marlet.local";
+inline constexpr char kDemoPassword[] = "marlet-demo";
+inline constexpr wchar_t kMainSkin[] = L"UISkin.xml";
+
+inline QString XDoOutput(const QStringList& args) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    xdotool.waitForFinished(10000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// The screen rectangle of the visible window with exactly this title, if there is one.
+inline std::optional<QRect> VisibleWindow(const QString& title) {
+    const QString id = XDoOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  "^" + title + "$"})
+                           .section('\n', 0, 0);
+    if (id.isEmpty()) return std::nullopt;
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line :
+         XDoOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}).split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith(QLatin1String("X="))) x = value.toInt();
+        if (line.startsWith(QLatin1String("Y="))) y = value.toInt();
+        if (line.startsWith(QLatin1String("WIDTH="))) w = value.toInt();
+        if (line.startsWith(QLatin1String("HEIGHT="))) h = value.toInt();
+    }
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return QRect(x, y, w, h);
+}
+
+inline std::optional<QRect> WaitForWindow(const QString& title, int limitMs = 30000) {
+    std::optional<QRect> found;
+    uitest::RunUntil([&] { return (found = VisibleWindow(title)).has_value(); }, limitMs);
+    return found;
+}
+
+inline bool WaitUntilGone(const QString& title, int limitMs = 30000) {
+    return uitest::RunUntil([&] { return !VisibleWindow(title); }, limitMs);
+}
+
+// A skin built as the program builds it, at a given size, to find where a control lies.
+class SkinProbe : public DuiLib::WindowImplBase {
+public:
+    explicit SkinProbe(std::wstring skin) : m_skin(std::move(skin)) {}
+    DuiLib::LPCTSTR GetWindowClassName() const override { return L"SkinProbe"; }
+    DuiLib::CDuiString GetSkinFolder() override { return L""; }
+    DuiLib::CDuiString GetSkinFile() override { return m_skin; }
+    DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR tag) override { return m_builder.CreateControl(tag); }
+
+private:
+    std::wstring m_skin;
+    CMainWndBuilder m_builder;
+};
+
+// The centre of a control, relative to the top-left corner of a window of `size`.
+inline QPoint ControlCentre(const std::wstring& skin, const wchar_t* control, QSize size) {
+    DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
+    auto* probe = new SkinProbe(skin);
+    probe->Create(nullptr, L"probe", 0, 0, 0, 0, size.width(), size.height());
+    probe->GetPaintManager().UpdateLayout();
+    DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control);
+    const QPoint centre = found ? uitest::Centre(found) : QPoint(-1, -1);
+    probe->Close(DuiLib::IDCLOSE);
+    uitest::Pump();
+    return centre;
+}
+
+inline bool Key(const char* key) { return uitest::XDo({QStringLiteral("key"), QString::fromLatin1(key)}); }
+
+inline bool Type(const char* text) {
+    return uitest::XDo(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QString::fromLatin1(text)});
+}
+
+// Saves a part of the screen once the program has drawn there (the screen is black before).
+inline void Screenshot(const QRect& area, const char* name) {
+    QImage shot;
+    uitest::RunUntil(
+        [&] {
+            shot = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                       .toImage();
+            return !shot.isNull() && shot.pixelColor(shot.width() / 2, shot.height() / 2) != QColor(Qt::black);
+        },
+        10000);
+    EXPECT_TRUE(uitest::SavePng(shot, std::string(MARLET_BINARY_DIR "/test/screens/") + name));
+}
+
+class ProgramJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!uitest::JourneysCanRun()) GTEST_SKIP() << "needs Xvfb and xdotool";
+        uitest::App();
+        char pattern[] = "/tmp/marlet-journey-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_home = pattern;
+        m_server =
+            std::make_unique<marlet::testing::ServerProcess>(m_home / "server", std::vector<std::string>{"--demo"});
+    }
+    void TearDown() override {
+        m_program.reset();
+        m_server.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
+    }
+
+    std::unique_ptr<programtest::ProgramRun> Start() {
+        auto run = std::make_unique<programtest::ProgramRun>(m_home, m_server->baseUrl(), QStringLiteral("xcb"));
+        EXPECT_TRUE(run->Started());
+        return run;
+    }
+
+    // Starts the program and signs in with the demo account by typing into the login dialog.
+    std::optional<QRect> StartAndSignIn() {
+        m_program = Start();
+        const std::optional<QRect> login = WaitForWindow(kLoginTitle);
+        if (!login) return std::nullopt;
+        const QPoint account = login->topLeft() + ControlCentre(kLoginSkin, L"accountEdit", login->size());
+        const QPoint password = login->topLeft() + ControlCentre(kLoginSkin, L"pwdEdit", login->size());
+        uitest::ClickAt(account);
+        Key("ctrl+a");
+        Type(kDemoAccount);
+        uitest::ClickAt(password);
+        Key("ctrl+a");
+        Type(kDemoPassword);
+        Screenshot(*login, "journey_login_typed.png");
+        Key("Return");
+        return WaitForWindow(QStringLiteral("marlet"));
+    }
+
+    QPoint InMain(const QRect& main, const wchar_t* control) {
+        return main.topLeft() + ControlCentre(kMainSkin, control, main.size());
+    }
+
+    static inline const QString kLoginTitle = QStringLiteral("login");
+    static inline const std::wstring kLoginSkin = L"login.xml";
+
+    std::filesystem::path m_home;
+    std::unique_ptr<marlet::testing::ServerProcess> m_server;
+    std::unique_ptr<programtest::ProgramRun> m_program;
+};
+
+}  // namespace programtest
