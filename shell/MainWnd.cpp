@@ -9,6 +9,7 @@
 #include "platform/product_links.h"
 #include "settings/CommonMsgDlg.h"
 #include "settings/ConfirmDlg.h"
+#include "settings/ui/SettingsDialog.h"
 #include "shell/MainMessages.h"
 #include "shell/PostLoginSetup.h"
 #include "shell/SignOutReply.h"
@@ -66,16 +67,19 @@ void CMainWnd::InitWindow() {
     if (auto* exitOption = static_cast<COptionUI*>(Find(L"ExitWnd_Btn")))
         if (CControlUI* label = Find(L"HL_ExitWnd_Lbl")) label->SetVisible(exitOption->IsSelected());
     if (CControlUI* panel = Find(L"myUserInfoWnd")) panel->SetVisible(false);
+    m_panels.Bind(m_PaintManager);
+    SetShellContactsDelivery();
     UpdateZoomButtons();
 }
 
 TrayMenuState CMainWnd::MenuState() const {
     return {LocalPaths::IsSignedIn(), m_mainVisible, m_floatVisible,
-            m_dialogs.isRegistrationOpen && m_dialogs.isRegistrationOpen(), false};
+            m_dialogs.isRegistrationOpen && m_dialogs.isRegistrationOpen(), settings_ui::IsSettingsDialogOpen()};
 }
 
 void CMainWnd::Notify(TNotifyUI& msg) {
     if (m_quitting) return;
+    if (m_panels.HandleNotify(msg)) return;
     if (msg.sType == DUI_MSGTYPE_WINDOWINIT)
         OnWindowInit();
     else if (msg.sType == DUI_MSGTYPE_CLICK)
@@ -118,6 +122,9 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         SendMessage(WM_SYSCOMMAND, SC_RESTORE);
     } else if (name == L"settingBtn") {
         ShowTrayMenu(ClientToScreen(msg.ptMouse));
+    } else if (name == L"lbluserImage") {
+        // The user picture asks for a new login, as the user menu's login item does.
+        PostMessage(WM_MENU_COMMAND, kCommandLogin, 0);
     } else if (name == L"ExitWnd_Btn") {
         if (CControlUI* label = Find(L"HL_ExitWnd_Lbl"))
             label->SetVisible(static_cast<COptionUI*>(msg.pSender)->IsSelected());
@@ -246,8 +253,11 @@ void CMainWnd::OnCommand(WPARAM command, LPARAM lParam) {
         case kCommandRegister:
             if (m_dialogs.runRegistration) m_dialogs.runRegistration();
             break;
+        case kCommandSettings:
+            m_panels.RunSettingsDialog(GetHWND());
+            break;
         default:
-            // The settings dialog and the photos page's tag dialog join with their pages.
+            // The photos page's tag dialog joins with its page.
             break;
     }
 }
@@ -260,6 +270,7 @@ void CMainWnd::ShowLoginDialog(int mode) {
         open->ShowWindow(true);
         return;
     }
+    m_panels.BeforeLoginDialog();
     SetMainWindowShown(false);
     m_floatVisible = false;
     const bool created = m_dialogs.runLogin && m_dialogs.runLogin(*this, mode);
@@ -276,9 +287,13 @@ void CMainWnd::OnSignedIn() {
     m_floatVisible = true;
     SetMainWindowShown(true);
     if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
+    m_panels.OnSignedIn();
 }
 
-void CMainWnd::ShowSignedInAccount(const std::wstring& account) { m_account = account; }
+void CMainWnd::ShowSignedInAccount(const std::wstring& account) {
+    m_account = account;
+    m_panels.ShowAccount(account);
+}
 
 void CMainWnd::BringBack() {
     if (m_quitting) return;
@@ -335,6 +350,7 @@ void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
         LocalPaths::OnLogoutSucceeded();
         m_account.clear();
         if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
+        m_panels.OnSignedOut();
         PostMessage(WM_SHOW_LOGIN, 1, 0);
         return;
     }

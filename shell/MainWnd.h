@@ -6,6 +6,7 @@
 #include "duilib/UIlib.h"
 #include "shell/LoginHost.h"
 #include "shell/MainWndBuilder.h"
+#include "shell/MainWndPanels.h"
 #include "shell/TrayMenu.h"
 
 #include <json/json.h>
@@ -70,6 +71,7 @@ public:
     bool IsQuitting() const { return m_quitting; }
     TrayMenuState MenuState() const;
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+    const MainWndPanels& Panels() const { return m_panels; }
 
 private:
     void OnWindowInit();
@@ -98,6 +100,7 @@ private:
 
     MainWndDialogs m_dialogs;
     CMainWndBuilder m_builder;
+    MainWndPanels m_panels;
     std::unique_ptr<platform::TrayIcon> m_tray;
     ITransferPage* m_transferPage = nullptr;
     bool m_mainVisible = true;

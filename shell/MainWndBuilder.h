@@ -1,7 +1,7 @@
 #pragma once
-// The main window's tags. The user panel, contacts list and the five pages are empty containers
-// carrying the names the window looks up until their own controls exist; the splitter and the
-// link button come from the program's control factory.
+// The main window's tags. The settings page, user panel and contacts list are their own controls;
+// the other pages are empty containers carrying the names the window looks up until their own
+// controls exist; the splitter and the link button come from the program's control factory.
 
 #include "controls/MainBuilderCallback.h"
 
