@@ -50,9 +50,22 @@ TEST_F(MainWindowTest, SignInShowsTheAccountTheStoredSettingsAndTheContacts) {
     LocalPaths::SetCurrentAccount(L"demo@marlet.local");
     const CSettingsFile userFile(LocalPaths::MakeUserFolder(L"demo@marlet.local") + L"config.ini");
     ASSERT_TRUE(settings::WriteCommonSettings(userFile, {300, 500, 4}));
-
-    CMainWnd& window = Open();
+    // While the login dialog runs there is no download folder, not even one left from before.
+    LocalPaths::SetDownloadFolder(L"/tmp/someone-elses/");
+    std::vector<std::wstring> foldersDuringLogin;
+    MainWndDialogs dialogs = m_login.Dialogs();
+    dialogs.runLogin = [&](ILoginHost& host, int mode) {
+        foldersDuringLogin.push_back(LocalPaths::GetDownloadFolder());
+        return m_login.Run(host, mode);
+    };
+    m_window = std::make_unique<CMainWnd>(dialogs);
+    ASSERT_NE(m_window->Create(nullptr, L"marlet", DuiLib::WS_OVERLAPPEDWINDOW, 0), nullptr);
+    ASSERT_TRUE(uitest::RunUntil([&] { return !m_login.modes.empty(); }));
+    uitest::Pump();
+    CMainWnd& window = *m_window;
     ASSERT_TRUE(LocalPaths::IsSignedIn());
+    EXPECT_EQ(foldersDuringLogin, std::vector<std::wstring>{L""});
+    EXPECT_EQ(TextIn(window, L"settings_download_dir"), LocalPaths::GetDownloadFolder());
     EXPECT_EQ(TextIn(window, L"lblusernick"), L"demo@marlet.local");
     EXPECT_EQ(TextIn(window, L"settings_upload_v"), L"300");
     EXPECT_EQ(TextIn(window, L"settings_download_v"), L"500");
