@@ -38,8 +38,6 @@ public:
     // Runs the settings dialog modally over `owner`; one at a time.
     void RunSettingsDialog(DuiLib::HWND owner);
 
-    settings_ui::CSettingsWnd* SettingsPage() const { return m_settings; }
-    settings_ui::UserInfoWnd* UserPanel() const { return m_userPanel; }
     DuiLib::CFriendsUI* Contacts() const { return m_contacts; }
 
 private:
