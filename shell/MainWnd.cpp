@@ -9,6 +9,7 @@
 #include "platform/product_links.h"
 #include "settings/CommonMsgDlg.h"
 #include "settings/ConfirmDlg.h"
+#include "settings/ui/SettingsDialog.h"
 #include "shell/MainMessages.h"
 #include "shell/PostLoginSetup.h"
 #include "shell/SignOutReply.h"
@@ -77,6 +78,8 @@ void CMainWnd::InitWindow() {
     if (CControlUI* page = Find(L"myTransStatus"))
         m_transferPage = static_cast<CTransStatusWnd*>(page->GetInterface(L"TransStatusWnd"));
     if (m_transferPage) m_transferPage->FindControls();
+    m_panels.Bind(m_PaintManager);
+    SetShellContactsDelivery();
     UpdateZoomButtons();
 }
 
@@ -98,11 +101,12 @@ void CMainWnd::ShowNotice(int kind, const std::wstring& text) { PostNotice(kind,
 
 TrayMenuState CMainWnd::MenuState() const {
     return {LocalPaths::IsSignedIn(), m_mainVisible, m_floatVisible,
-            m_dialogs.isRegistrationOpen && m_dialogs.isRegistrationOpen(), false};
+            m_dialogs.isRegistrationOpen && m_dialogs.isRegistrationOpen(), settings_ui::IsSettingsDialogOpen()};
 }
 
 void CMainWnd::Notify(TNotifyUI& msg) {
     if (m_quitting) return;
+    if (m_panels.HandleNotify(msg)) return;
     if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
         OnWindowInit();
         return;
@@ -150,6 +154,9 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
         SendMessage(WM_SYSCOMMAND, SC_RESTORE);
     } else if (name == L"settingBtn") {
         ShowTrayMenu(ClientToScreen(msg.ptMouse));
+    } else if (name == L"lbluserImage") {
+        // The user picture asks for a new login, as the user menu's login item does.
+        PostMessage(WM_MENU_COMMAND, kCommandLogin, 0);
     } else if (name == L"ExitWnd_Btn") {
         if (CControlUI* label = Find(L"HL_ExitWnd_Lbl"))
             label->SetVisible(static_cast<COptionUI*>(msg.pSender)->IsSelected());
@@ -296,8 +303,11 @@ void CMainWnd::OnCommand(WPARAM command, LPARAM lParam) {
         case kCommandRegister:
             if (m_dialogs.runRegistration) m_dialogs.runRegistration();
             break;
+        case kCommandSettings:
+            m_panels.RunSettingsDialog(GetHWND());
+            break;
         default:
-            // The settings dialog and the photos page's tag dialog join with their pages.
+            // The photos page's tag dialog joins with its page.
             break;
     }
 }
@@ -311,6 +321,7 @@ void CMainWnd::ShowLoginDialog(int mode) {
         return;
     }
     if (m_transferPage) m_transferPage->Teardown();
+    m_panels.BeforeLoginDialog();
     SetMainWindowShown(false);
     SetFloatWindowShown(false);
     const bool created = m_dialogs.runLogin && m_dialogs.runLogin(*this, mode);
@@ -329,9 +340,13 @@ void CMainWnd::OnSignedIn() {
     SetFloatWindowShown(true);
     if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
     if (m_transferPage) m_transferPage->Init(this);
+    m_panels.OnSignedIn();
 }
 
-void CMainWnd::ShowSignedInAccount(const std::wstring& account) { m_account = account; }
+void CMainWnd::ShowSignedInAccount(const std::wstring& account) {
+    m_account = account;
+    m_panels.ShowAccount(account);
+}
 
 void CMainWnd::BringBack() {
     if (m_quitting) return;
@@ -389,6 +404,7 @@ void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
         if (m_transferPage) m_transferPage->Teardown();
         m_account.clear();
         if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
+        m_panels.OnSignedOut();
         PostMessage(WM_SHOW_LOGIN, 1, 0);
         return;
     }

@@ -7,6 +7,7 @@
 #include "duilib/UIlib.h"
 #include "shell/LoginHost.h"
 #include "shell/MainWndBuilder.h"
+#include "shell/MainWndPanels.h"
 #include "shell/TrayMenu.h"
 #include "transfer/ui/FloatWndHost.h"
 #include "transfer/ui/TransStatusHost.h"
@@ -79,6 +80,7 @@ public:
     bool IsQuitting() const { return m_quitting; }
     TrayMenuState MenuState() const;
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+    const MainWndPanels& Panels() const { return m_panels; }
 
 private:
     void OnWindowInit();
@@ -112,6 +114,7 @@ private:
 
     MainWndDialogs m_dialogs;
     CMainWndBuilder m_builder;
+    MainWndPanels m_panels;
     std::unique_ptr<platform::TrayIcon> m_tray;
     CTransStatusWnd* m_transferPage = nullptr;
     // Kept from creation for the workers' posts: a post to a destroyed window is dropped.

@@ -1,38 +1,24 @@
 #include "shell/MainWndBuilder.h"
 
 #include "duilib/UIlib.h"
+#include "shell/MainWndPanels.h"
 #include "transfer/ui/TransStatusWnd.h"
 
-#include <QString>
-
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace {
 
-struct PlaceholderTag {
-    std::wstring_view tag;
-    bool anyCase;
-};
-
-constexpr std::array kPlaceholderTags{
-    PlaceholderTag{L"UserInfoWnd", false}, PlaceholderTag{L"FriendList", true}, PlaceholderTag{L"MyNetDisk", false},
-    PlaceholderTag{L"MyShare", false},     PlaceholderTag{L"MyPhoto", false},   PlaceholderTag{L"MySettings", false},
-};
-
-bool Matches(const PlaceholderTag& entry, std::wstring_view tag) {
-    if (!entry.anyCase) return entry.tag == tag;
-    return QString::fromWCharArray(entry.tag.data(), static_cast<qsizetype>(entry.tag.size()))
-               .compare(QString::fromWCharArray(tag.data(), static_cast<qsizetype>(tag.size())), Qt::CaseInsensitive) ==
-           0;
-}
+// The pages still to come: empty containers under the names the window looks up.
+constexpr std::array<std::wstring_view, 3> kPlaceholderTags{L"MyNetDisk", L"MyShare", L"MyPhoto"};
 
 }  // namespace
 
 DuiLib::CControlUI* CMainWndBuilder::CreateControl(DuiLib::LPCTSTR pstrClass) {
-    const std::wstring_view tag(pstrClass);
-    if (tag == L"MyTransStatus") return new CTransStatusWnd();
-    for (const PlaceholderTag& entry : kPlaceholderTags)
-        if (Matches(entry, tag)) return new DuiLib::CVerticalLayoutUI;
+    if (std::wstring_view(pstrClass) == L"MyTransStatus") return new CTransStatusWnd();
+    if (DuiLib::CControlUI* panel = CreatePanelControl(pstrClass)) return panel;
+    if (std::ranges::find(kPlaceholderTags, std::wstring_view(pstrClass)) != kPlaceholderTags.end())
+        return new DuiLib::CVerticalLayoutUI;
     return m_controls.CreateControl(pstrClass);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's tags. The transfer page is the real one; the user panel, contacts list and the
-// other pages are empty containers carrying the names the window looks up until their own
+// The main window's tags. The transfer page, settings page, user panel and contacts list are their
+// own controls; the other pages are empty containers carrying the names the window looks up until their own
 // controls exist; the splitter and the link button come from the program's control factory.
 
 #include "controls/MainBuilderCallback.h"

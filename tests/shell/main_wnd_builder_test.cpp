@@ -1,11 +1,13 @@
-// The main window's tags: the transfer page is the real one, the pages and panels that do not
-// exist yet are empty containers (the contacts tag in any case), the splitter and link button are
-// the program's controls, and anything else is left to the toolkit.
+// The main window's tags: the transfer page, settings page, user panel and contacts list (its tag
+// in any case) are their own controls, the pages that do not exist yet are empty containers, the
+// splitter and link button are the program's controls, and anything else is left to the toolkit.
 #include "shell/MainWndBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -13,30 +15,35 @@ using namespace DuiLib;
 
 struct TagCase {
     const wchar_t* tag;
-    const wchar_t* interfaceName;  // null: the builder leaves the tag alone
+    const wchar_t* className;  // null: the builder leaves the tag alone
 };
+
+// Names the cases by their tag (ctest shows it instead of the raw bytes).
+void PrintTo(const TagCase& c, std::ostream* os) {
+    for (const wchar_t* p = c.tag; *p; ++p) *os << static_cast<char>(*p);
+}
 
 class MainWndTags : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(MainWndTags, BuildTheRightControl) {
     CMainWndBuilder builder;
     std::unique_ptr<CControlUI> control(builder.CreateControl(GetParam().tag));
-    if (!GetParam().interfaceName) {
+    if (!GetParam().className) {
         EXPECT_EQ(control, nullptr);
         return;
     }
     ASSERT_NE(control, nullptr);
-    EXPECT_NE(control->GetInterface(GetParam().interfaceName), nullptr);
+    EXPECT_EQ(std::wstring(control->GetClass()), GetParam().className);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, MainWndTags,
-    ::testing::Values(TagCase{L"UserInfoWnd", L"VerticalLayout"}, TagCase{L"FriendList", L"VerticalLayout"},
-                      TagCase{L"friendlist", L"VerticalLayout"}, TagCase{L"FRIENDLIST", L"VerticalLayout"},
-                      TagCase{L"MyNetDisk", L"VerticalLayout"}, TagCase{L"MyShare", L"VerticalLayout"},
-                      TagCase{L"MyPhoto", L"VerticalLayout"}, TagCase{L"MyTransStatus", L"TransStatusWnd"},
-                      TagCase{L"MySettings", L"VerticalLayout"}, TagCase{L"Splitter", L"Splitter"},
-                      TagCase{L"LinkButton", L"LinkButton"}, TagCase{L"mynetdisk", nullptr},
-                      TagCase{L"Button", nullptr}, TagCase{L"FriendLists", nullptr}));
+    ::testing::Values(TagCase{L"UserInfoWnd", L"UserInfoWnd"}, TagCase{L"FriendList", L"FriendsUI"},
+                      TagCase{L"friendlist", L"FriendsUI"}, TagCase{L"FRIENDLIST", L"FriendsUI"},
+                      TagCase{L"MyNetDisk", L"VerticalLayoutUI"}, TagCase{L"MyShare", L"VerticalLayoutUI"},
+                      TagCase{L"MyPhoto", L"VerticalLayoutUI"}, TagCase{L"MyTransStatus", L"TransStatusWndUI"},
+                      TagCase{L"MySettings", L"SettingsWnd"}, TagCase{L"Splitter", L"SplitterUI"},
+                      TagCase{L"LinkButton", L"LinkButtonUI"}, TagCase{L"mynetdisk", nullptr},
+                      TagCase{L"mysettings", nullptr}, TagCase{L"Button", nullptr}, TagCase{L"FriendLists", nullptr}));
 
 }  // namespace
