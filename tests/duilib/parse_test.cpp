@@ -177,6 +177,35 @@ TEST(Markup, StripsAndSurvivesBrokenText) {
     for (const auto& c : cases) EXPECT_EQ(StripMarkup(c.text), c.plain);
 }
 
+TEST(Markup, EscapedTextReadsBackAsItIs) {
+    // Names a user of the service may choose, each of which means something to the parser.
+    for (const std::wstring name :
+         {L"<c #FF0000>x</c>", L"{b}", L"<b>", L"a<<b", L"<", L"x > y", L"<i a.png>", L"</f>文件", L"<x 20>"}) {
+        auto runs = ParseMarkup(EscapeMarkup(name));
+        ASSERT_EQ(runs.size(), 1u) << name;
+        EXPECT_EQ(runs[0].kind, TMarkupRun::Text);
+        EXPECT_EQ(runs[0].text, name);
+        EXPECT_FALSE(runs[0].bold || runs[0].italic || runs[0].underline);
+        EXPECT_EQ(runs[0].color, 0u);
+        EXPECT_EQ(runs[0].font, -1);
+    }
+    EXPECT_TRUE(ParseMarkup(EscapeMarkup(L"")).empty());
+    // "<<" inside marked-up text is one literal "<"; ">" and "{" were never special.
+    EXPECT_EQ(StripMarkup(L"<b>1 << 2</b> >> {3}"), L"1 < 2 >> {3}");
+}
+
+TEST(Markup, SpacesStayWithinTheirBounds) {
+    struct Case {
+        const wchar_t* text;
+        int space;
+    } cases[] = {{L"<x 10>", 10}, {L"<x -5>", 0}, {L"<x 2147483647>", kMaxMarkupSpace}, {L"<x>", 0}};
+    for (const auto& c : cases) {
+        auto runs = ParseMarkup(c.text);
+        ASSERT_EQ(runs.size(), 1u) << c.text;
+        EXPECT_EQ(runs[0].space, c.space) << c.text;
+    }
+}
+
 TEST(DuiString, FormatsWideTextOfAnyLength) {
     CDuiString s;
     EXPECT_EQ(s.Format(L"%d个上传", 3), 4);
