@@ -32,8 +32,15 @@ TEST(ParseInts, AcceptsBlanksCommasAndMissingValues) {
         const wchar_t* text;
         std::vector<int> expected;
     } cases[] = {
-        {L"2, 2, 0, 0", {2, 2, 0, 0}}, {L"2,15,2,2", {2, 15, 2, 2}}, {L"4,4", {4, 4, 0, 0}},
-        {L"-3,5,x,7", {-3, 5, 7, 0}},  {L"", {0, 0, 0, 0}},          {L" 17 , 12 ,0,0", {17, 12, 0, 0}},
+        {L"2, 2, 0, 0", {2, 2, 0, 0}},
+        {L"2,15,2,2", {2, 15, 2, 2}},
+        {L"4,4", {4, 4, 0, 0}},
+        {L"-3,5,x,7", {-3, 5, 7, 0}},
+        {L"", {0, 0, 0, 0}},
+        {L" 17 , 12 ,0,0", {17, 12, 0, 0}},
+        // Beyond any screen: held at the bound, so that widths and sums of them stay in range.
+        {L"24444444444444444444,-99999999999,16777216,16777217",
+         {kMaxAttributeNumber, -kMaxAttributeNumber, kMaxAttributeNumber, kMaxAttributeNumber}},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInts(c.text, 4), c.expected);
 }
