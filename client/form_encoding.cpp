@@ -132,7 +132,14 @@ void InterpretReply(int curlCode, const std::string& body, Json::Value& result) 
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
     std::string errors;
-    bool ok = reader->parse(body.data(), body.data() + body.size(), &parsed, &errors);
+    bool ok = false;
+    try {
+        ok = reader->parse(body.data(), body.data() + body.size(), &parsed, &errors);
+    } catch (const Json::Exception& e) {
+        // jsoncpp throws instead of answering false for some input, such as nesting deeper than
+        // its stack limit; a reply is outside input and must never end the program.
+        errors = e.what();
+    }
     // Handlers read members of the reply, so anything but an object is as unusable as bad JSON.
     if (ok && !parsed.isObject()) {
         ok = false;

@@ -142,6 +142,11 @@ void CDialogBuilder::ReportUnknownTag(const std::wstring& tag) const {
                  qUtf8Printable(QString::fromStdWString(m_source)), qUtf8Printable(QString::fromStdWString(tag)));
 }
 
+void CDialogBuilder::ReportExtraRoot(const std::wstring& tag) const {
+    qWarning("skin %s: <%s> left out: a skin has one root control", qUtf8Printable(QString::fromStdWString(m_source)),
+             qUtf8Printable(QString::fromStdWString(tag)));
+}
+
 CControlUI* CDialogBuilder::BuildChildren(const CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager) {
     CControlUI* first = nullptr;
     for (const auto& child : node.children) {
@@ -161,8 +166,17 @@ CControlUI* CDialogBuilder::BuildChildren(const CMarkupNode& node, CControlUI* p
                              qUtf8Printable(QString::fromStdWString(m_source)),
                              qUtf8Printable(QString::fromStdWString(*source)),
                              qUtf8Printable(QString::fromStdWString(inner.GetLastError())));
-                if (!first) first = built;
+                if (!first)
+                    first = built;
+                else if (!parent)
+                    delete built;  // one root only; see below
             }
+            continue;
+        }
+        // Without a parent the first control is the root the caller takes over; a second one
+        // would have no owner.
+        if (!parent && first) {
+            ReportExtraRoot(child.name);
             continue;
         }
         CControlUI* control = CreateStockControl(child.name);

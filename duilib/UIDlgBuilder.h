@@ -44,6 +44,7 @@ private:
     CControlUI* BuildChildren(const CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager);
     void ApplyWindowNode(const CMarkupNode& node, CPaintManagerUI* manager);
     void ReportUnknownTag(const std::wstring& tag) const;
+    void ReportExtraRoot(const std::wstring& tag) const;
 
     std::shared_ptr<CMarkupNode> m_root;
     std::wstring m_source;    // the skin file's name, or a mark for skin text

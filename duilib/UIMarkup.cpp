@@ -2,6 +2,7 @@
 
 #include "duilib/UIParse.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace DuiLib {
@@ -73,7 +74,7 @@ std::vector<TMarkupRun> ParseMarkup(std::wstring_view text) {
         if (name == L"x") {
             TMarkupRun run;
             run.kind = TMarkupRun::Space;
-            run.space = ParseInt(arg);
+            run.space = std::clamp(ParseInt(arg), 0, kMaxMarkupSpace);
             runs.push_back(run);
         } else if (name == L"n") {
             TMarkupRun run;
@@ -109,6 +110,16 @@ std::wstring StripMarkup(std::wstring_view text) {
     std::wstring out;
     for (const auto& run : ParseMarkup(text))
         if (run.kind == TMarkupRun::Text) out += run.text;
+    return out;
+}
+
+std::wstring EscapeMarkup(std::wstring_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t ch : text) {
+        out += ch;
+        if (ch == L'<') out += L'<';
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "duilib/UIParse.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
@@ -68,10 +69,10 @@ std::vector<int> ParseInts(std::wstring_view text, size_t count) {
         if (i >= text.size()) break;
         bool negative = false;
         if (text[i] == L'-' || text[i] == L'+') negative = text[i++] == L'-';
-        long v = 0;
+        int v = 0;
         bool any = false;
         while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
-            v = v * 10 + (text[i++] - L'0');
+            v = std::min(v * 10 + (text[i++] - L'0'), kMaxAttributeNumber);
             any = true;
         }
         if (!any) {
@@ -79,7 +80,7 @@ std::vector<int> ParseInts(std::wstring_view text, size_t count) {
             if (i < text.size() && text[i] != L',' && !std::iswspace(text[i])) ++i;
             continue;
         }
-        values[n++] = static_cast<int>(negative ? -v : v);
+        values[n++] = negative ? -v : v;
     }
     return values;
 }

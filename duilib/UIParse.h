@@ -9,7 +9,12 @@ namespace DuiLib {
 
 // "#AARRGGBB", "#RRGGBB" (opaque) or the same without "#"; 0 for garbage.
 DWORD ParseColor(std::wstring_view text);
-// Up to `count` integers separated by commas and/or blanks; missing ones are 0.
+// Bound of the numbers in attributes: far beyond any size or position on a screen, and sums and
+// differences of a few of them still fit an int.
+inline constexpr int kMaxAttributeNumber = 1 << 24;
+
+// Up to `count` integers separated by commas and/or blanks; missing ones are 0, larger ones read
+// as the bound (with their sign).
 std::vector<int> ParseInts(std::wstring_view text, size_t count);
 RECT ParseRect(std::wstring_view text);
 SIZE ParseSize(std::wstring_view text);

@@ -11,6 +11,7 @@
 #include "duilib/UILayout.h"
 #include "duilib/UIList.h"
 #include "duilib/UIManager.h"
+#include "duilib/UIMarkup.h"
 #include "duilib/UIParse.h"
 #include "duilib/UIProgress.h"
 #include "duilib/UIRender.h"

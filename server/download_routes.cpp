@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "server/byte_range.h"
 #include "server/form.h"
 #include "server/items.h"
 #include "server/names.h"
@@ -49,25 +50,6 @@ Target findTarget(const httplib::Request& request, Context& ctx) {
     return {0, placed->item};
 }
 
-struct ByteRange {
-    std::int64_t first;
-    std::int64_t last;
-};
-
-// Only one range lying wholly inside the file is served; httplib then cuts it from the provider.
-std::optional<ByteRange> servedRange(const httplib::Request& request, std::int64_t size) {
-    if (request.ranges.empty()) return ByteRange{0, size - 1};
-    if (request.ranges.size() != 1 || size == 0) return std::nullopt;
-    auto [first, last] = request.ranges.front();
-    if (first < 0) {  // "-n": the last n bytes
-        if (last <= 0) return std::nullopt;
-        return ByteRange{std::max<std::int64_t>(0, size - last), size - 1};
-    }
-    if (last < 0) last = size - 1;
-    if (first > last || first >= size || last >= size) return std::nullopt;
-    return ByteRange{first, last};
-}
-
 void download(const httplib::Request& request, httplib::Response& response, Context& ctx) {
     Target target = findTarget(request, ctx);
     if (target.status) {
@@ -80,7 +62,7 @@ void download(const httplib::Request& request, httplib::Response& response, Cont
         response.status = 404;
         return;
     }
-    if (!servedRange(request, size)) {
+    if (!servedRange(request.ranges, size)) {
         response.status = 416;
         response.set_header("Content-Range", "bytes */" + std::to_string(size));
         return;

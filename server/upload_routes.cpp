@@ -9,6 +9,7 @@
 #include "server/reply.h"
 #include "server/router.h"
 #include "server/routes.h"
+#include "server/upload_piece.h"
 #include "server/uploads.h"
 #include "server/users.h"
 
@@ -91,28 +92,6 @@ Json::Value state(Call& call) {
     return reply;
 }
 
-struct PieceHeaders {
-    std::int64_t parentId;
-    std::string name;
-    std::string sname;
-    std::int64_t skip;
-    std::string md5;
-};
-
-PieceHeaders readPieceHeaders(const httplib::Request& request) {
-    auto name = decodeBase64(request.get_header_value("f_name"));
-    if (!name) throw BadRequest("header f_name is not Base64");
-    std::string md5 = request.get_header_value("md5");
-    std::transform(md5.begin(), md5.end(), md5.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (md5.size() != 32 || md5.find_first_not_of("0123456789abcdef") != std::string::npos)
-        throw BadRequest("header md5 is not 32 hex digits");
-    std::int64_t skip = requireInteger(request.get_header_value("skip"), "skip");
-    if (skip < 0) throw BadRequest("negative skip");
-    return PieceHeaders{requireInteger(request.get_header_value("f_pid"), "f_pid"), *name,
-                        request.get_header_value("s_name"), skip, md5};
-}
-
 Json::Value withFileId(std::int64_t fileId) {
     Json::Value reply = success();
     reply["fid"] = static_cast<Json::Int64>(fileId);
@@ -177,8 +156,7 @@ Json::Value storeFinishedFile(Context& ctx, std::int64_t userId, const Upload& u
 }
 
 Json::Value postPiece(const httplib::Request& request, Context& ctx) {
-    if (!request.has_file("sendfile")) throw BadRequest("no sendfile part");
-    const std::string piece = request.get_file_value("sendfile").content;
+    const std::string& piece = sentPiece(request);
     if (piece.size() > kMaxPieceBytes) return refusal(kRequestTooLarge, "piece too large");
     PieceHeaders headers = readPieceHeaders(request);
 

@@ -14,6 +14,7 @@
 #include "client/form_encoding.h"
 #include "client/marlet_client.h"
 #include "transfer/partial_file.h"
+#include "transfer/range_reply.h"
 #include "transfer/task_manager.h"
 
 namespace {
@@ -69,26 +70,6 @@ std::optional<PartialFile::AppendResult> AppendForRun(CTask& task, CTask::RunTok
 }
 
 // The body of one ranged reply, kept until its status says whether it belongs in the file.
-// "bytes <from>-<to>/<total>" → (from, to); nothing for anything else, numbers beyond 2^63 included.
-std::optional<std::pair<std::int64_t, std::int64_t>> ContentRangeOf(std::string_view text) {
-    const auto number = [&text](std::int64_t& value) {
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || value < 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-        return true;
-    };
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    constexpr std::string_view kUnit = "bytes ";
-    if (!text.starts_with(kUnit)) return std::nullopt;
-    text.remove_prefix(kUnit.size());
-    std::int64_t from = 0;
-    std::int64_t to = 0;
-    if (!number(from) || !text.starts_with('-')) return std::nullopt;
-    text.remove_prefix(1);
-    if (!number(to)) return std::nullopt;
-    return std::make_pair(from, to);
-}
-
 struct RangeReply {
     std::string body;
     std::size_t limit = 0;
@@ -103,24 +84,13 @@ struct RangeReply {
     }
 
     static size_t Header(char* data, size_t size, size_t count, void* self) {
-        const std::string_view line(data, size * count);
-        constexpr std::string_view kName = "content-range:";
-        if (line.size() > kName.size()) {
-            std::string lower(line.substr(0, kName.size()));
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower == kName) static_cast<RangeReply*>(self)->contentRange = line.substr(kName.size());
-        }
+        if (const auto value = ContentRangeValue(std::string_view(data, size * count)))
+            static_cast<RangeReply*>(self)->contentRange = *value;
         return size * count;
     }
 
-    // 206 for exactly [first, first + wanted), or 200 carrying exactly the whole file.
     bool Answers(long status, std::int64_t first, std::int64_t wanted, std::int64_t total) const {
-        if (static_cast<std::int64_t>(body.size()) != wanted) return false;
-        if (status == 200) return first == 0 && wanted == total;
-        if (status != 206) return false;
-        const auto range = ContentRangeOf(contentRange);
-        return range && range->first == first && range->second == first + wanted - 1;
+        return AnswersRange(status, contentRange, static_cast<std::int64_t>(body.size()), first, wanted, total);
     }
 };
 

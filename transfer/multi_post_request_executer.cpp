@@ -8,13 +8,13 @@
 
 #include "client/base64.h"
 #include "client/marlet_client.h"
-#include "client/reply_fields.h"
 #include "client/text_encoding.h"
 #include "transfer/file_splitting.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/request_size.h"
 #include "transfer/task_manager.h"
 #include "transfer/transfer_pacer.h"
+#include "transfer/upload_replies.h"
 
 namespace {
 
@@ -66,15 +66,10 @@ void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::
         if (md5.empty() || !task->IsRunActive(run)) break;
         Json::Value state;
         MarletClient::FmUploadState(task->GetPreSName(), state);
-        const Json::Value& snameField = MemberOf(state, "sname");
-        const std::optional<std::int64_t> skipField = NonNegativeInteger(MemberOf(state, "skip"));
-        // An offset past the end of the local file is no offset of this file.
-        if (MarletClient::GetResponseCode(state) != 0 || !snameField.isString() || !skipField ||
-            *skipField > fileSize) {
-            break;
-        }
-        const std::string sname = snameField.asString();
-        const std::int64_t skip = *skipField;
+        const std::optional<UploadResume> resume = ResumePointOf(state, fileSize);
+        if (!resume) break;
+        const std::string& sname = resume->sname;
+        const std::int64_t skip = resume->skip;
         headers["s_name"] = sname;
         headers["skip"] = std::to_string(skip);
         headers["md5"] = md5;
@@ -100,19 +95,17 @@ void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::
             savedAt = MillisecondsNow();
         }
 
-        const int answerCode = MarletClient::GetResponseCode(answer);
-        if (answerCode == kPostTooLarge && pieceBytes > kPieceSize) {
+        const PieceAnswer outcome = PieceAnswerOf(answer);
+        if (outcome.kind == PieceAnswer::TooLarge && pieceBytes > kPieceSize) {
             task->LimitToSmallPieces();
             pieceSize.Pin();
             continue;
         }
-        if (answerCode != 0) break;
+        if (outcome.kind == PieceAnswer::TooLarge || outcome.kind == PieceAnswer::Refused) break;
         pieceSize.Answered(std::chrono::steady_clock::now() - sent);
-        const Json::Value& fid = MemberOf(answer, "fid");
-        if (!fid.isNull()) {
-            const std::optional<std::string> fileId = IdText(fid);
-            if (!fileId) break;  // a completion without a usable id is no completion
-            task->SetFileId(*fileId);
+        if (outcome.kind == PieceAnswer::NoUsableId) break;
+        if (outcome.kind == PieceAnswer::Completed) {
+            task->SetFileId(outcome.fileId);
             return EndRunWith(task, run, CTask::kStateCompleted, 100);
         }
         madeProgress = true;

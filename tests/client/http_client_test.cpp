@@ -123,6 +123,8 @@ TEST(ReplyCodes, InterpretedFromWhatTheServerSends) {
         {"", 99900, "response is NULL!"},
         {"<html><body>Bad gateway</body></html>", 99900, "failed in parse json string:<html>"},
         {"[1,2]", 99900, "failed in parse json string:[1,2] error message is:"},
+        // Deeper than the JSON reader goes: it throws rather than failing.
+        {"{\"a\":" + std::string(1200, '['), 99900, "failed in parse json string:{\"a\":[[["},
     };
     for (const Case& c : cases) {
         LoopbackServer server;

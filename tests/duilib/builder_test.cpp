@@ -258,3 +258,22 @@ TEST(Builder, AnUnknownTagIsLoggedOncePerSkinFile) {
     EXPECT_TRUE(LoggedWarnings()[0].contains(path));
     EXPECT_TRUE(LoggedWarnings()[0].contains(QStringLiteral("Sparkle")));
 }
+
+TEST(Builder, OnlyTheFirstRootControlIsBuilt) {
+    uitest::App();
+    // Whatever follows the first root (a second control, an included one) would have no owner.
+    for (const wchar_t* skin :
+         {L"<Window><Label name='first'/><Label name='second'/></Window>",
+          L"<Window><Label name='first'/><Include source='&lt;Label name=\"second\"/&gt;'/></Window>"}) {
+        LoggedWarnings().clear();
+        QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+        CPaintManagerUI pm;
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(skin, {}, nullptr, &pm);
+        qInstallMessageHandler(previous);
+        ASSERT_NE(root, nullptr) << skin;
+        EXPECT_EQ(root->GetName(), L"first");
+        pm.AttachDialog(root);
+        EXPECT_EQ(pm.FindControl(L"second"), nullptr) << skin;
+    }
+}

@@ -32,8 +32,15 @@ TEST(ParseInts, AcceptsBlanksCommasAndMissingValues) {
         const wchar_t* text;
         std::vector<int> expected;
     } cases[] = {
-        {L"2, 2, 0, 0", {2, 2, 0, 0}}, {L"2,15,2,2", {2, 15, 2, 2}}, {L"4,4", {4, 4, 0, 0}},
-        {L"-3,5,x,7", {-3, 5, 7, 0}},  {L"", {0, 0, 0, 0}},          {L" 17 , 12 ,0,0", {17, 12, 0, 0}},
+        {L"2, 2, 0, 0", {2, 2, 0, 0}},
+        {L"2,15,2,2", {2, 15, 2, 2}},
+        {L"4,4", {4, 4, 0, 0}},
+        {L"-3,5,x,7", {-3, 5, 7, 0}},
+        {L"", {0, 0, 0, 0}},
+        {L" 17 , 12 ,0,0", {17, 12, 0, 0}},
+        // Beyond any screen: held at the bound, so that widths and sums of them stay in range.
+        {L"24444444444444444444,-99999999999,16777216,16777217",
+         {kMaxAttributeNumber, -kMaxAttributeNumber, kMaxAttributeNumber, kMaxAttributeNumber}},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInts(c.text, 4), c.expected);
 }
@@ -175,6 +182,35 @@ TEST(Markup, StripsAndSurvivesBrokenText) {
         {L"</b></b>x", L"x"},
     };
     for (const auto& c : cases) EXPECT_EQ(StripMarkup(c.text), c.plain);
+}
+
+TEST(Markup, EscapedTextReadsBackAsItIs) {
+    // Names a user of the service may choose, each of which means something to the parser.
+    for (const std::wstring name :
+         {L"<c #FF0000>x</c>", L"{b}", L"<b>", L"a<<b", L"<", L"x > y", L"<i a.png>", L"</f>文件", L"<x 20>"}) {
+        auto runs = ParseMarkup(EscapeMarkup(name));
+        ASSERT_EQ(runs.size(), 1u) << name;
+        EXPECT_EQ(runs[0].kind, TMarkupRun::Text);
+        EXPECT_EQ(runs[0].text, name);
+        EXPECT_FALSE(runs[0].bold || runs[0].italic || runs[0].underline);
+        EXPECT_EQ(runs[0].color, 0u);
+        EXPECT_EQ(runs[0].font, -1);
+    }
+    EXPECT_TRUE(ParseMarkup(EscapeMarkup(L"")).empty());
+    // "<<" inside marked-up text is one literal "<"; ">" and "{" were never special.
+    EXPECT_EQ(StripMarkup(L"<b>1 << 2</b> >> {3}"), L"1 < 2 >> {3}");
+}
+
+TEST(Markup, SpacesStayWithinTheirBounds) {
+    struct Case {
+        const wchar_t* text;
+        int space;
+    } cases[] = {{L"<x 10>", 10}, {L"<x -5>", 0}, {L"<x 2147483647>", kMaxMarkupSpace}, {L"<x>", 0}};
+    for (const auto& c : cases) {
+        auto runs = ParseMarkup(c.text);
+        ASSERT_EQ(runs.size(), 1u) << c.text;
+        EXPECT_EQ(runs[0].space, c.space) << c.text;
+    }
 }
 
 TEST(DuiString, FormatsWideTextOfAnyLength) {

@@ -125,6 +125,42 @@ TEST(Render, LongTextStaysInsideItsPadding) {
     EXPECT_TRUE(inked);
 }
 
+TEST(Render, RemoteNamesInAMarkupLabelShowTheirCharacters) {
+    uitest::App();
+    CPaintManagerUI pm;
+    const auto paint = [&pm](const std::wstring& text, Canvas& canvas) {
+        CLabelUI label;
+        label.SetManager(&pm, nullptr, false);
+        label.SetShowHtml(true);
+        label.ApplyAttributeList(L"textcolor=\"#FF000000\"");
+        label.SetText(text);
+        label.SetPos({0, 0, 60, 30});
+        QPainter painter(&canvas.image);
+        label.DoPaint(&painter, {0, 0, 60, 30});
+    };
+    const auto reddish = [](const Canvas& canvas) {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QColor c = canvas.At(x, y);
+                if (c.red() > 128 && c.green() < 100 && c.blue() < 100) return true;
+            }
+        return false;
+    };
+    const std::wstring hostile = L"<c #FF0000>x</c>";
+    Canvas unescaped;
+    paint(hostile, unescaped);
+    ASSERT_TRUE(reddish(unescaped));  // the check below would see markup taking effect
+    for (const std::wstring& name : {hostile, std::wstring(L"{b}")}) {
+        Canvas canvas;
+        paint(EscapeMarkup(name), canvas);
+        EXPECT_FALSE(reddish(canvas)) << name;
+        // Exactly the characters of the name: as wide as the same text drawn without markup.
+        EXPECT_EQ(CRenderEngine::GetTextSize(&pm, EscapeMarkup(name), -1, DT_SINGLELINE, true).cx,
+                  CRenderEngine::GetTextSize(&pm, name, -1, DT_SINGLELINE, false).cx)
+            << name;
+    }
+}
+
 TEST(Render, TheImageCacheSeesFilesThatAppearChangeOrGo) {
     uitest::App();
     QTemporaryDir dir;
