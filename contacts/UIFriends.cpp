@@ -1,7 +1,6 @@
 #include "contacts/UIFriends.h"
 
 #include "contacts/ContactGroups.h"
-#include "contacts/MarkupText.h"
 
 #include <algorithm>
 
@@ -90,7 +89,7 @@ CDuiString CFriendsUI::TitleOf(const Node* node) const {
     if (node->has_children())
         title = (node->m_data.childVisible ? m_expandMark : m_collapseMark) + L"<x " + std::to_wstring(m_levelIndent) +
                 L">";
-    return title + LiteralMarkupText(node->m_data.text);
+    return title + DuiLib::EscapeMarkup(node->m_data.text);
 }
 
 CFriendsUI::Node* CFriendsUI::AddNode(const FriendListItemInfo& item, Node* parent) {
@@ -134,7 +133,7 @@ CFriendsUI::Node* CFriendsUI::AddNode(const FriendListItemInfo& item, Node* pare
     if (CControlUI* description = FindNamed(row, L"description")) {
         if (withDescription)
             description->SetText(std::wstring(kDescriptionBefore) +
-                                 LiteralMarkupText(Cut(item.description, kMaxDescription)) +
+                                 DuiLib::EscapeMarkup(Cut(item.description, kMaxDescription)) +
                                  std::wstring(kDescriptionAfter));
         description->SetToolTip(withDescription ? item.description : CDuiString());
         description->SetVisible(withDescription);
