@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -51,6 +53,22 @@ inline void Click(QWidget* host, QPoint at, Qt::KeyboardModifiers modifiers = {}
 }
 
 // Saves a picture for a look, making its folder first (a test binary may run in a fresh build tree).
+// Replaces the text of `line` as a user does: select all, delete, type; text beyond ASCII comes
+// from an input method, not from key codes.
+inline void TypeInto(QLineEdit* line, const QString& text) {
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(line, QString(c));
+            continue;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QCoreApplication::sendEvent(line, &commit);
+    }
+}
+
 inline bool SavePng(const QImage& image, const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     return image.save(QString::fromStdString(path));

@@ -143,19 +143,7 @@ protected:
     // Clicks into the edit and types, as a user does.
     static void Type(WindowImplBase* dialog, const wchar_t* name, const QString& text) {
         Click(dialog, name);
-        QLineEdit* line = EditOf(dialog, name)->GetLineEdit();
-        line->selectAll();
-        QTest::keyClick(line, Qt::Key_Delete);
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(line, QString(c));
-                continue;
-            }
-            // Text beyond ASCII comes from an input method, not from key codes.
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QCoreApplication::sendEvent(line, &commit);
-        }
+        uitest::TypeInto(EditOf(dialog, name)->GetLineEdit(), text);
     }
     static void PressEnterIn(WindowImplBase* dialog, const wchar_t* name) {
         QTest::keyClick(EditOf(dialog, name)->GetLineEdit(), Qt::Key_Return);

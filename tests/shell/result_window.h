@@ -11,22 +11,29 @@
 
 namespace shelltest {
 
+using Notices = std::vector<std::pair<int, std::wstring>>;
+
+// What a main window does with 2027 and 2024: runs the result's handler, keeps the notice. False
+// for any other message.
+inline bool HandleDelivery(DuiLib::UINT msg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, Notices& notices) {
+    if (msg == WM_UI_NOTICE) {
+        if (auto text = TakeNoticeText(lParam)) notices.emplace_back(static_cast<int>(wParam), *text);
+        return true;
+    }
+    if (msg != WM_UI_RESULT) return false;
+    HandleUiResult(wParam, lParam);
+    return true;
+}
+
 class ResultWindow : public uitest::TestWindow {
 public:
     ResultWindow() : TestWindow(L"<Window size='100,60'><Control/></Window>") {}
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT msg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                         bool& handled) override {
-        if (msg == WM_UI_NOTICE) {
-            handled = true;
-            if (auto text = TakeNoticeText(lParam)) notices.emplace_back(static_cast<int>(wParam), *text);
-            return 0;
-        }
-        if (msg != WM_UI_RESULT) return TestWindow::HandleCustomMessage(msg, wParam, lParam, handled);
-        handled = true;
-        HandleUiResult(wParam, lParam);
-        return 0;
+        handled = HandleDelivery(msg, wParam, lParam, notices);
+        return handled ? 0 : TestWindow::HandleCustomMessage(msg, wParam, lParam, handled);
     }
-    std::vector<std::pair<int, std::wstring>> notices;
+    Notices notices;
 };
 
 }  // namespace shelltest

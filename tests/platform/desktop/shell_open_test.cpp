@@ -1,4 +1,5 @@
 #include "platform/desktop/shell_open.h"
+#include "file_manager_stand_in.h"
 
 #include "platform/platform_test_support.h"
 #include "qt_application.h"
@@ -37,27 +38,7 @@ public slots:
     void Open(const QUrl& url) { opened << url; }
 };
 
-// A file manager on the bus, answering ShowItems from a thread of its own (the caller blocks).
-class FileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QStringList Shown() {
-        QMutexLocker lock(&mutex_);
-        return shown_;
-    }
-
-public slots:
-    void ShowItems(const QStringList& uris, const QString& /*startupId*/) {
-        QMutexLocker lock(&mutex_);
-        shown_ << uris;
-    }
-
-private:
-    QMutex mutex_;
-    QStringList shown_;
-};
+using FileManager = platformtest::FileManagerStandIn;
 
 // Runs the event loop until `done` holds (or a generous limit passes); whether it holds.
 bool RunUntil(const std::function<bool()>& done) {

@@ -8,7 +8,7 @@
 #include "settings/ui/SettingsWnd.h"
 #include "settings/ui/UserInfoWnd.h"
 #include "shell/SettingsServices.h"
-#include "shell/UiResultDelivery.h"
+#include "shell/result_window.h"  // tests/shell
 
 #include <string>
 #include <utility>
@@ -46,15 +46,8 @@ public:
     }
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT msg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                         bool& handled) override {
-        if (msg == WM_UI_NOTICE) {
-            handled = true;
-            if (auto text = TakeNoticeText(lParam)) notices.emplace_back(static_cast<int>(wParam), *text);
-            return 0;
-        }
-        if (msg != WM_UI_RESULT) return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
-        handled = true;
-        HandleUiResult(wParam, lParam);
-        return 0;
+        handled = shelltest::HandleDelivery(msg, wParam, lParam, notices);
+        return handled ? 0 : WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
     }
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
 
@@ -63,7 +56,7 @@ public:
     settings_ui::UserInfoWnd* panel = nullptr;
     bool pageBound = false;
     bool panelBound = false;
-    std::vector<std::pair<int, std::wstring>> notices;
+    shelltest::Notices notices;
     std::vector<std::wstring> itemClicks;
 };
 

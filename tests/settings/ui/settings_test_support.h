@@ -49,17 +49,7 @@ inline void Click(DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
 inline void Type(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const QString& text) {
     Click(manager, name);
     QLineEdit* line = As<DuiLib::CEditUI>(manager, name, L"Edit")->GetLineEdit();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(line, QString(c));
-            continue;
-        }
-        QInputMethodEvent commit;
-        commit.setCommitString(QString(c));
-        QCoreApplication::sendEvent(line, &commit);
-    }
+    uitest::TypeInto(line, text);
     QTest::keyClick(line, Qt::Key_Tab);  // leaves the edit, so its text is the control's
 }
 

@@ -5,6 +5,7 @@
 #include "duilib/journey_support.h"  // tests/duilib
 #include "live_service.h"
 #include "page_host.h"
+#include "platform/desktop/file_manager_stand_in.h"  // tests/platform
 #include "platform/platform_test_support.h"
 
 #include "client/marlet_client.h"
@@ -25,26 +26,7 @@ using namespace DuiLib;
 
 [[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
 
-class FileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QStringList Shown() {
-        QMutexLocker lock(&mutex_);
-        return shown_;
-    }
-
-public slots:
-    void ShowItems(const QStringList& uris, const QString& /*startupId*/) {
-        QMutexLocker lock(&mutex_);
-        shown_ << uris;
-    }
-
-private:
-    QMutex mutex_;
-    QStringList shown_;
-};
+using FileManager = platformtest::FileManagerStandIn;
 
 QPoint OnScreen(DuiLib::CWindowWnd* window, CControlUI* control) {
     return window->GetHWND()->mapToGlobal(uitest::Centre(control));
@@ -193,4 +175,3 @@ TEST_F(TransfersJourney, FilesDroppedOnTheFloatingWindowAreUploadedAndListed) {
 
 }  // namespace
 
-#include "journey_test.moc"
