@@ -174,4 +174,3 @@ TEST_F(TransfersJourney, FilesDroppedOnTheFloatingWindowAreUploadedAndListed) {
 }
 
 }  // namespace
-
