@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     // The program lives in the tray while its windows are hidden; only an exit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before the instance can be seen by a later start (or a test): from then on a SIGTERM ends
+    // the program by its orderly path, never by the default action.
+    QuitSignals quitSignals;
     platform::SingleInstance instance;
     if (!instance.Claim()) return 0;
 
@@ -43,13 +46,14 @@ int main(int argc, char** argv) {
     RegisterTaskManager();
 
     auto window = std::make_unique<CMainWnd>(LoginAndRegistration());
+    // Connected before the window runs its first modal dialog, so no quit request goes unheard.
+    QObject::connect(&quitSignals, &QuitSignals::QuitRequested, [&window] { window->QuitNow(); });
+    QObject::connect(&instance, &platform::SingleInstance::ShowRequested, [&window] { window->BringBack(); });
     if (!window->Create(nullptr, L"marlet", DuiLib::WS_OVERLAPPEDWINDOW, 0)) return 1;
     window->CenterWindow();
-    QObject::connect(&instance, &platform::SingleInstance::ShowRequested, [&window] { window->BringBack(); });
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::QuitRequested, [&window] { window->QuitNow(); });
 
-    QApplication::exec();
+    // A quit requested while the first dialogs ran inside Create ended their loops already.
+    if (!window->IsQuitting()) QApplication::exec();
     window.reset();
     return 0;
 }
