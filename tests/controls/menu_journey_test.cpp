@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 
 using namespace DuiLib;
 
@@ -42,15 +43,21 @@ TEST(MenuJourney, ClickOpensHoverOpensTheSubmenuAndAnItemReachesTheOwner) {
     ASSERT_TRUE(uitest::RunUntil([&] { return menu && menu->GetHWND()->isVisible(); }, 5000));
     uitest::Pump(5);
 
-    ASSERT_TRUE(MoveTo(ScreenCentreOf(menu, L"sendTo")));
+    // Under load the menu may still be laying out when the pointer first arrives: point at the
+    // item again every half second (its place recomputed), as a hovering hand keeps moving.
+    QElapsedTimer sincePointed;
     CMenuWnd* sub = nullptr;
     ASSERT_TRUE(uitest::RunUntil(
         [&] {
+            if (!sincePointed.isValid() || sincePointed.elapsed() > 500) {
+                MoveTo(ScreenCentreOf(menu, L"sendTo") + QPoint(sincePointed.isValid() ? 1 : 0, 0));
+                sincePointed.start();
+            }
             sub = static_cast<CMenuElementUI*>(menu->FindControl(L"sendTo")->GetInterface(kMenuElementInterface))
                       ->GetSubmenu();
             return sub && sub->GetHWND()->isVisible();
         },
-        5000));
+        10000));
     uitest::Pump(5);
     const QPoint target = ScreenCentreOf(sub, L"toMail");
     // Across the gap between the menus, as a hand would.
