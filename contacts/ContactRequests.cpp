@@ -16,7 +16,7 @@ constexpr std::int64_t kServerError = 1;
 // Every group in one page: the service's largest page.
 constexpr int kPageSize = 500;
 
-ContactsDelivery delivery;
+UiDelivery delivery;
 
 // The reply's code; none when it has no "code" member. A code that is not a non-negative
 // integer counts as an unknown one.
@@ -38,7 +38,7 @@ std::wstring WideOf(const Json::Value& value) { return AnsiToWide(Utf8ToAnsi(Tex
 
 bool Succeeded(ContactsList list, const Json::Value& result) {
     if (CodeOf(result) == 0) return true;
-    if (delivery.notifyFailure) delivery.notifyFailure(ContactsFailureText(list, result));
+    if (delivery.notify) delivery.notify(kUiNoticeFailure, ContactsFailureText(list, result));
     return false;
 }
 
@@ -61,14 +61,12 @@ void ReplaceGroups(const Json::Value& result, bool withFriends) {
     }
 }
 
-bool CanRequest() { return delivery.complete && delivery.record; }
-
 }  // namespace
 
-void SetContactsDelivery(const ContactsDelivery& chosen) { delivery = chosen; }
+void SetContactsDelivery(const UiDelivery& chosen) { delivery = chosen; }
 
 bool RequestContactGroups(bool withFriends) {
-    if (!CanRequest()) return false;
+    if (!delivery.CanRequest()) return false;
     if (withFriends)
         MarletClient::GetFriendshipsGroupsDeep(0, kPageSize, delivery.complete,
                                                delivery.record(&OnContactGroupsResult, nullptr));
@@ -79,7 +77,7 @@ bool RequestContactGroups(bool withFriends) {
 }
 
 bool RequestGroupFriends(std::int32_t groupId) {
-    if (!CanRequest()) return false;
+    if (!delivery.CanRequest()) return false;
     MarletClient::GetFriendshipsFriends(std::to_string(groupId), 0, kPageSize, delivery.complete,
                                         delivery.record(&OnGroupFriendsResult, GroupContext(groupId)));
     return true;

@@ -3,22 +3,15 @@
 // handlers (run on the UI thread). The application shell supplies the way results travel to the
 // UI thread and failures reach the user, so that this folder never depends on it.
 
+#include "client/ui_delivery.h"
+
 #include <json/json.h>
 
 #include <cstdint>
 #include <string>
 
-struct ContactsDelivery {
-    // The completion callback of every request (the shell's PostToUiThread) ...
-    void (*complete)(Json::Value& result, void* record) = nullptr;
-    // ... with the record it expects for a handler and its context (a UiCallbackRecord).
-    void* (*record)(void (*handler)(Json::Value& result, void* context), void* context) = nullptr;
-    // Shows a failure text (a 2024 failure notice to the main window).
-    void (*notifyFailure)(const std::wstring& text) = nullptr;
-};
-
 // Set once by the shell before any request; members left null drop what would go through them.
-void SetContactsDelivery(const ContactsDelivery& delivery);
+void SetContactsDelivery(const UiDelivery& delivery);
 
 // Asks for the groups with their contacts (or the groups only); false when no delivery is set.
 bool RequestContactGroups(bool withFriends);

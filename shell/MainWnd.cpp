@@ -3,6 +3,7 @@
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/text_encoding.h"
+#include "contacts/ContactRequests.h"
 #include "duilib/UIWindowHost.h"
 #include "platform/desktop/shell_open.h"
 #include "platform/desktop/tray_icon.h"
@@ -79,7 +80,7 @@ void CMainWnd::InitWindow() {
         m_transferPage = static_cast<CTransStatusWnd*>(page->GetInterface(L"TransStatusWnd"));
     if (m_transferPage) m_transferPage->FindControls();
     m_panels.Bind(m_PaintManager);
-    SetShellContactsDelivery();
+    SetContactsDelivery(ShellUiDelivery());
     UpdateZoomButtons();
 }
 

@@ -1,6 +1,5 @@
 #include "shell/MainWndPanels.h"
 
-#include "contacts/ContactRequests.h"
 #include "contacts/UIFriends.h"
 #include "settings/ui/SettingsDialog.h"
 #include "settings/ui/SettingsWnd.h"
@@ -16,16 +15,6 @@ DuiLib::CControlUI* CreatePanelControl(LPCTSTR tag) {
     if (name == L"MySettings") return new settings_ui::CSettingsWnd;
     if (name == L"UserInfoWnd") return new settings_ui::UserInfoWnd;
     return CreateFriendsControl(tag);
-}
-
-void SetShellContactsDelivery() {
-    SetContactsDelivery({
-        PostToUiThread,
-        [](void (*handler)(Json::Value&, void*), void* context) -> void* {
-            return new UiCallbackRecord{handler, context};
-        },
-        [](const std::wstring& text) { PostNotice(kNoticeFailure, text); },
-    });
 }
 
 void MainWndPanels::Bind(CPaintManagerUI& window) {

@@ -19,9 +19,6 @@ class CFriendsUI;
 // "FriendList" in any case); null for every other tag.
 DuiLib::CControlUI* CreatePanelControl(DuiLib::LPCTSTR tag);
 
-// Contact list results reach the UI thread through the main window; failures become its notices.
-void SetShellContactsDelivery();
-
 class MainWndPanels {
 public:
     // Window initialisation: finds the three by their names and lets each find its own controls.

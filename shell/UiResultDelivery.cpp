@@ -61,3 +61,13 @@ void PostNotice(int kind, const std::wstring& text) {
 std::unique_ptr<std::wstring> TakeNoticeText(DuiLib::LPARAM lParam) {
     return std::unique_ptr<std::wstring>(reinterpret_cast<std::wstring*>(lParam));  // NOLINT(performance-no-int-to-ptr)
 }
+
+UiDelivery ShellUiDelivery() {
+    return {
+        PostToUiThread,
+        [](void (*handler)(Json::Value&, void*), void* context) -> void* {
+            return new UiCallbackRecord{handler, context};
+        },
+        PostNotice,
+    };
+}

@@ -3,6 +3,7 @@
 // completes through PostToUiThread with a heap UiCallbackRecord as its opaque pointer; the main
 // window receives message 2027 and hands it to HandleUiResult.
 
+#include "client/ui_delivery.h"
 #include "duilib/UIlib.h"
 
 #include <json/json.h>
@@ -44,3 +45,7 @@ void PostNotice(int kind, const std::wstring& text);
 
 // The main window's side of WM_UI_NOTICE: takes the text the message owns (null when absent).
 std::unique_ptr<std::wstring> TakeNoticeText(DuiLib::LPARAM lParam);
+
+// The delivery the shell hands to the folders that issue requests: PostToUiThread with a
+// UiCallbackRecord, and PostNotice.
+UiDelivery ShellUiDelivery();

@@ -17,10 +17,6 @@ namespace {
 
 using namespace DuiLib;
 
-// The shell's side of the delivery, as the program sets it up.
-void* MakeRecord(void (*handler)(Json::Value&, void*), void* context) { return new UiCallbackRecord{handler, context}; }
-void NoticeFailure(const std::wstring& text) { PostNotice(kNoticeFailure, text); }
-
 void Keep(Json::Value& result, void* into) { *static_cast<Json::Value*>(into) = result; }
 
 class ContactGroupsStore : public ::testing::Test {
@@ -40,7 +36,7 @@ protected:
         window_ = new shelltest::ResultWindow;
         window_->Create(nullptr, L"main", UI_WNDSTYLE_FRAME, 0);
         SetUiResultTarget(window_->GetHWND());
-        SetContactsDelivery({PostToUiThread, MakeRecord, NoticeFailure});
+        SetContactsDelivery(ShellUiDelivery());
         ContactGroups().Clear();
     }
     void TearDown() override {
@@ -156,7 +152,7 @@ TEST_F(ContactGroupsStore, NothingIsSentWithoutADelivery) {
 class ContactResults : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetContactsDelivery({nullptr, nullptr, [](const std::wstring& text) { noticed.push_back(text); }});
+        SetContactsDelivery({nullptr, nullptr, [](int, const std::wstring& text) { noticed.push_back(text); }});
         noticed.clear();
         ContactGroups().Clear();
     }
