@@ -69,15 +69,15 @@ struct DiskViewState {
 
 // Looked up by prefix + suffix; any of them may be missing from a skin (null).
 struct DiskViewControls {
-    DuiLib::CButtonUI* back = nullptr;     // "ButtonBack"
-    DuiLib::CButtonUI* forward = nullptr;  // "ButtonFront"
-    DuiLib::CButtonUI* refresh = nullptr;  // "ButtonRefresh"
-    DuiLib::CTreeViewUI* tree = nullptr;   // "dirtree"
-    DuiLib::CMultiListUI* list = nullptr;  // "TreeFileList"
-    DuiLib::CTileListUI* tiles = nullptr;  // "TreeFileView"
-    DuiLib::CTabLayoutUI* listSwitch = nullptr;  // "FileListswitch": 0 list, 1 tiles
-    DuiLib::COptionUI* showList = nullptr;       // "btnshowlist"
-    DuiLib::COptionUI* showTiles = nullptr;      // "btnshowview"
+    DuiLib::CButtonUI* back = nullptr;                             // "ButtonBack"
+    DuiLib::CButtonUI* forward = nullptr;                          // "ButtonFront"
+    DuiLib::CButtonUI* refresh = nullptr;                          // "ButtonRefresh"
+    DuiLib::CTreeViewUI* tree = nullptr;                           // "dirtree"
+    DuiLib::CMultiListUI* list = nullptr;                          // "TreeFileList"
+    DuiLib::CTileListUI* tiles = nullptr;                          // "TreeFileView"
+    DuiLib::CTabLayoutUI* listSwitch = nullptr;                    // "FileListswitch": 0 list, 1 tiles
+    DuiLib::COptionUI* showList = nullptr;                         // "btnshowlist"
+    DuiLib::COptionUI* showTiles = nullptr;                        // "btnshowview"
     std::array<DuiLib::CButtonUI*, kPathBarLevels> pathButtons{};  // "ButtonFoot1" …
     std::array<DuiLib::CLabelUI*, kPathBarLevels> pathLabels{};    // "LabelFoot1" …
     DuiLib::CHorizontalLayoutUI* pathBar = nullptr;                // "HL_FOOT_PATH"

@@ -17,7 +17,7 @@ class CControlUI;
 struct ListRequestContext {
     IDiskView* view = nullptr;
     std::weak_ptr<TMYFILEINFO> folder;  // expired when a refresh freed it meanwhile
-    bool selectAfterLoad = false;        // re-select the folder's node if it is still selected
+    bool selectAfterLoad = false;       // re-select the folder's node if it is still selected
 };
 
 // A file operation. `element` (tree node, list row or tile, its tag the item) and `editControl`
@@ -26,6 +26,6 @@ struct FileOpContext {
     IDiskView* view = nullptr;
     DuiLib::CControlUI* element = nullptr;
     DuiLib::CControlUI* editControl = nullptr;  // new folder, rename, new tag
-    std::vector<ItemRef> pendingItems;           // paste: the items copied or cut, by value
-    int mode = 0;                                // paste: 1 copy, 2 move
+    std::vector<ItemRef> pendingItems;          // paste: the items copied or cut, by value
+    int mode = 0;                               // paste: 1 copy, 2 move
 };
