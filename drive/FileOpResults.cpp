@@ -58,13 +58,17 @@ void FinishRemove(const Json::Value& result, void* context) {
 void DetachMoved(IDiskView& view, const std::vector<ItemRef>& moved) {
     TMYFILEINFO* root = view.RootItem();
     if (!root) return;
+    // Kept until the nodes are rebuilt: a moved folder may also be the former folder of another
+    // moved item.
+    std::vector<std::shared_ptr<TMYFILEINFO>> detached;
     std::set<TMYFILEINFO*> formerParents;
     for (const ItemRef& ref : moved) {
         TMYFILEINFO* item = root->Find(ref.kind, ref.id);
         if (!item || !item->parent) continue;
         formerParents.insert(item->parent);
-        item->parent->Detach(item);
+        detached.push_back(item->parent->Detach(item));
     }
+    for (const auto& item : detached) formerParents.erase(item.get());
     for (TMYFILEINFO* folder : formerParents) view.RefreshTreeNode(folder->treeNode);
 }
 

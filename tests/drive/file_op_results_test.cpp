@@ -167,6 +167,15 @@ TEST_F(FileOpResults, AMoveTakesThePendingItemsOutOfTheirFolders) {
     EXPECT_EQ(view.calls, (Calls{"refresh node", "reset 13", "refresh node", "clear pending"}));
 }
 
+TEST_F(FileOpResults, AMovedFolderMayHoldAnotherMovedItem) {
+    const std::vector<ItemRef> pending = {RefOf(*file), RefOf(*a)};
+    Answer(OnCopyResult, R"({"code":0})", new FileOpContext{&view, &cNode, nullptr, pending, 2});
+    ASSERT_EQ(view.root->children.size(), 1U);
+    EXPECT_EQ(view.root->children[0]->id, 13);
+    EXPECT_EQ(view.calls, (Calls{"refresh none", "reset 13", "refresh node", "clear pending"}))
+        << "only the folder still in the tree is rebuilt";
+}
+
 TEST_F(FileOpResults, ACopyLeavesThePendingItemsWhereTheyAre) {
     const std::vector<ItemRef> pending = {RefOf(*file), RefOf(*b)};
     Answer(OnSharePasteResult, R"({"code":0})", new FileOpContext{&view, &cNode, nullptr, pending, 1});
