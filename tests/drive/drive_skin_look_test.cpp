@@ -231,7 +231,7 @@ TEST(DriveSkinsLook, PagesArePictured) {
     Picture(host, "skin_sharedisk_bin");
 
     const std::wstring photos = kPhotos.prefix;
-    FillTree(host, photos, L"我的相册", {L"2026年", L"2025年"}, L"file='time_tag_tree.png' ", true);
+    FillTree(host, photos, L"我的相册", {L"2026年", L"2025年"}, L"file='time_tag_tree.png' ", false);
     FillPath(host, photos, {L"我的相册", L"2026年"});
     ShowSpace(host, photos);
     host->ShowPage(2);
@@ -239,7 +239,7 @@ TEST(DriveSkinsLook, PagesArePictured) {
     ShowMode(host, photos, true);
     Picture(host, "skin_photodisk_time");
     static_cast<CTreeViewUI*>(host->Find(photos + L"dirtree"))->RemoveAll();
-    FillTree(host, photos, L"我的相册", {L"未分组", L"家人", L"风景"}, L"file='common_tag_tree.png' ", true);
+    FillTree(host, photos, L"我的相册", {L"未分组", L"家人", L"风景"}, L"file='common_tag_tree.png' ", false);
     static_cast<COptionUI*>(host->Find(photos + L"tree_style_dir"))->Selected(true);
     host->Find(photos + L"Button_Tag_Mgr")->SetVisible(true);
     host->Find(photos + L"DiskSpaceLayout")->SetFixedHeight(56);
