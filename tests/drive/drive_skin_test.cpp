@@ -214,6 +214,43 @@ TEST(DriveSkins, PhotoTagButtonsShareTheAreaWithTheUsedSpace) {
     CloseHost(host);
 }
 
+// The tag chooser: its list and three buttons, and a tag row with the chooser's check box in both
+// states inside the list (pictured to build/<dir>/test/screens/skin_text_list_dlg.png).
+TEST(DriveSkins, TagChooserHoldsItsListAndButtons) {
+    uitest::App();
+    CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
+    auto* dialog = new uitest::TestWindow(L"text_list_Dlg.xml");
+    ASSERT_NE(dialog->Create(nullptr, L"tags", UI_WNDSTYLE_FRAME, 0), nullptr);
+    dialog->ShowWindow();
+    for (const wchar_t* name : {L"ButtonOK", L"ButtonClose", L"ButtonCancel"}) {
+        CControlUI* button = dialog->Find(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button->GetInterface(L"Button"), nullptr);
+    }
+    auto* list = static_cast<CTreeViewUI*>(dialog->Find(L"select_list")->GetInterface(L"TreeView"));
+    ASSERT_NE(list, nullptr);
+    const wchar_t* tags[] = {L"家人", L"风景", L"2026 春节旅行（一个很长很长的标签名字）"};
+    for (const wchar_t* tag : tags) {
+        auto* node = new CTreeNodeUI();
+        node->SetAttribute(L"checkboxattr",
+                           L"selectedimage=\"file='CheckBox.png'  source='13,0,26,13' dest='2,2,15,15'\" "
+                           L"normalimage=\" file='CheckBox.png'  source='0,0,13,13'  dest='2,2,15,15'\" ");
+        node->SetItemText(tag);
+        list->Add(node);
+    }
+    static_cast<CTreeNodeUI*>(list->GetItemAt(1))->CheckBoxSelected(true);
+    dialog->GetPaintManager().UpdateLayout();
+    uitest::Pump();
+    const RECT& area = list->GetPos();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const RECT& row = list->GetItemAt(i)->GetPos();
+        EXPECT_GE(row.left, area.left);
+        EXPECT_LE(row.right, area.right);
+    }
+    EXPECT_TRUE(uitest::GrabToPng(dialog->GetHWND(), MARLET_BINARY_DIR "/test/screens/skin_text_list_dlg.png"));
+    uitest::CloseWindow(dialog);
+}
+
 // The context menus hold their items in order, each with its text, at one height per item.
 TEST(DriveSkins, MenuFilesHoldTheirItems) {
     struct Case {
