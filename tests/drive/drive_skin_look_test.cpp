@@ -144,6 +144,7 @@ void FillRows(PagesHost* host, const std::wstring& prefix) {
         list->Add(row);
     }
     list->SelectItem(2);
+    header->GetItemAt(0)->SetText(std::wstring(header->GetItemAt(0)->GetText()) + L"<i order_up.png>");
 }
 
 void FillTiles(PagesHost* host, const std::wstring& prefix) {

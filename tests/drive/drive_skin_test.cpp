@@ -251,6 +251,27 @@ TEST(DriveSkins, TagChooserHoldsItsListAndButtons) {
     uitest::CloseWindow(dialog);
 }
 
+// The images the views cut cells from have the sizes their source rectangles assume, and the
+// pictures for screens of ratio 2 are twice as large.
+TEST(DriveSkins, ImagesHaveTheirCellLayout) {
+    struct Case {
+        const char* file;
+        int width, height;
+    } cases[] = {
+        {"file_icon1", 144, 16},     {"file_icon1_1", 144, 16}, {"file_icon2", 864, 96},
+        {"treeview_icon", 384, 16},  {"tree_expand", 27, 9},    {"CheckBox", 26, 13},
+        {"file_state_icon", 16, 16}, {"time_tag_tree", 16, 16}, {"common_tag_tree", 16, 16},
+        {"drive_toolbar", 384, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QImage plain(QStringLiteral(MARLET_SOURCE_DIR "/skin/%1.png").arg(c.file));
+        const QImage doubled(QStringLiteral(MARLET_SOURCE_DIR "/skin/%1@2x.png").arg(c.file));
+        EXPECT_EQ(plain.size(), QSize(c.width, c.height));
+        EXPECT_EQ(doubled.size(), QSize(2 * c.width, 2 * c.height));
+    }
+}
+
 // The context menus hold their items in order, each with its text, at one height per item.
 TEST(DriveSkins, MenuFilesHoldTheirItems) {
     struct Case {
