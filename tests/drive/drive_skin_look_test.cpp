@@ -55,6 +55,8 @@ CTreeNodeUI* AddNode(CTreeViewUI* tree, CTreeNodeUI* parent, const wchar_t* text
                      bool hasChildren) {
     auto* node = new CTreeNodeUI(parent);
     node->SetFixedWidth(180);
+    // Row content 16 high, so that the 16 px icon is not stretched and the expander is centred.
+    node->SetAttribute(L"horizattr", L"inset=\"0,5,0,5\"");
     node->SetItemText(text);
     node->SetToolTip(text);
     node->SetAttribute(L"checkboxattr", std::wstring(L"normalimage=\"") + icon + L"\" hotimage=\"" + icon +

@@ -235,6 +235,7 @@ TEST(DriveSkins, TagChooserHoldsItsListAndButtons) {
         node->SetAttribute(L"checkboxattr",
                            L"selectedimage=\"file='CheckBox.png'  source='13,0,26,13' dest='2,2,15,15'\" "
                            L"normalimage=\" file='CheckBox.png'  source='0,0,13,13'  dest='2,2,15,15'\" ");
+        node->SetAttribute(L"horizattr", L"inset=\"0,5,0,5\"");  // the box centred in its row
         node->SetItemText(tag);
         list->Add(node);
     }
