@@ -4,6 +4,7 @@
 #include "controls/MainBuilderCallback.h"
 #include "duilib/ui_test_support.h"  // tests/duilib
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct PageSkin {
     const wchar_t* prefix;
     const char* id;  // names the cases
 };
+
+// Names a case by its id (instead of the raw bytes gtest would show).
+inline void PrintTo(const PageSkin& page, std::ostream* os) { *os << page.id; }
 
 inline const PageSkin kOwnSpace{L"myNetDisk.xml", L"NETDISK_", "skin_netdisk"};
 inline const PageSkin kSharedSpace{L"myShareDisk.xml", L"SHAREDISK_", "skin_sharedisk"};

@@ -102,6 +102,41 @@ TEST_P(DriveSkin, HoldsEveryControlTheViewLooksUp) {
     CloseHost(host);
 }
 
+// The view shows and hides groups, not buttons: each button sits in the groups shown for the
+// folders it works on, and the used space in the area the photo view resizes.
+TEST_P(DriveSkin, ControlsSitInTheGroupsTheViewShows) {
+    const PageSkin& page = GetParam();
+    const std::vector<std::wstring> disk = {L"PublicDiskButtonGroup", L"PrivateDiskButtonGroup"};
+    const std::vector<std::wstring> bin = {L"PublicRecycleButtonGroup", L"PrivateRecycleButtonGroup"};
+    std::vector<std::pair<std::wstring, std::vector<std::wstring>>> placed = {
+        {L"HPprogdiskspace", {L"DiskSpaceLayout"}}};
+    if (std::wstring(page.prefix) == kPhotos.prefix) {
+        for (const wchar_t* button : {L"ButtonDownload", L"ButtonSaveAt", L"ButtonAddFile", L"ButtonRemoveFile"})
+            placed.push_back({button, disk});
+        placed.push_back({L"ButtonNewTag", {L"Button_Tag_Mgr"}});
+        placed.push_back({L"ButtonDeleteTag", {L"Button_Tag_Mgr"}});
+        placed.push_back({L"Button_Tag_Mgr", {L"DiskSpaceLayout"}});
+    } else {
+        for (const wchar_t* button : {L"ButtonNewFolder", L"ButtonUpdate", L"ButtonDownload", L"ButtonCopy",
+                                      L"ButtonCut", L"ButtonPaste", L"ButtonDelete", L"ButtonShare"})
+            placed.push_back({button, disk});
+        for (const wchar_t* button : {L"ButtonClear", L"ButtonRestore", L"ButtonRealDelete"})
+            placed.push_back({button, bin});
+    }
+    PagesHost* host = OpenHost({page});
+    for (const auto& [suffix, containers] : placed) {
+        SCOPED_TRACE(QString::fromStdWString(suffix).toStdString());
+        CControlUI* control = host->Find(page.prefix + suffix);
+        ASSERT_NE(control, nullptr);
+        bool inside = false;
+        for (CControlUI* parent = control->GetParent(); parent && !inside; parent = parent->GetParent())
+            for (const std::wstring& container : containers)
+                inside = inside || parent->GetName() == page.prefix + container;
+        EXPECT_TRUE(inside);
+    }
+    CloseHost(host);
+}
+
 TEST_P(DriveSkin, FileListHasTheFourColumnsWithTheirMarkup) {
     const PageSkin& page = GetParam();
     PagesHost* host = OpenHost({page});
