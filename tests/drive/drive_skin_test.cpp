@@ -159,7 +159,7 @@ TEST_P(DriveSkin, FileListHasTheFourColumnsWithTheirMarkup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DriveSkin, ::testing::Values(kOwnSpace, kSharedSpace, kPhotos),
-                         [](const auto& info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<PageSkin>& test) { return std::string(test.param.id); });
 
 // The three pages live in one main window: choosing a mode or a tree style on one page leaves the
 // others as they were.
@@ -199,9 +199,9 @@ TEST(DriveSkins, ToolbarFitsTheNarrowestWindow) {
                 if (CControlUI* control = host->Find(page.prefix + std::wstring(group)))
                     control->SetVisible(std::find(shown.begin(), shown.end(), group) != shown.end());
             host->GetPaintManager().UpdateLayout();
-            for (const std::wstring& suffix : {L"ButtonBack", L"btnshowview", L"btnNDSearch"}) {
-                const RECT& rc = host->Find(page.prefix + suffix)->GetPos();
-                EXPECT_LE(rc.right, kNarrowestPageWidth) << QString::fromStdWString(suffix).toStdString();
+            for (const wchar_t* suffix : {L"ButtonBack", L"btnshowview", L"btnNDSearch"}) {
+                const RECT& rc = host->Find(page.prefix + std::wstring(suffix))->GetPos();
+                EXPECT_LE(rc.right, kNarrowestPageWidth) << QString::fromWCharArray(suffix).toStdString();
             }
             for (const std::wstring& group : shown)
                 for (const std::wstring& suffix : photos ? PhotoToolbar() : FolderToolbar()) {
