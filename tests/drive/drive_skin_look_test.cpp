@@ -175,12 +175,13 @@ void FillTiles(PagesHost* host, const std::wstring& prefix) {
         tile->Add(vl);
         tiles->Add(tile);
     }
-    tiles->SelectItem(2);
 }
 
 void ShowMode(PagesHost* host, const std::wstring& prefix, bool tiles) {
     static_cast<COptionUI*>(host->Find(prefix + (tiles ? L"btnshowview" : L"btnshowlist")))->Selected(true);
     static_cast<CTabLayoutUI*>(host->Find(prefix + L"FileListswitch"))->SelectItem(tiles ? 1 : 0);
+    // Only shown rows take a selection.
+    if (tiles) static_cast<CTileListUI*>(host->Find(prefix + L"TreeFileView"))->SelectItem(2);
 }
 
 void ShowSpace(PagesHost* host, const std::wstring& prefix) {
@@ -200,11 +201,11 @@ TEST(DriveSkinsLook, PagesArePictured) {
     ASSERT_EQ(host->built, (std::vector<bool>{true, true, true}));
 
     const std::wstring own = kOwnSpace.prefix;
+    host->ShowPage(0);
     FillTree(host, own, L"我的空间", {L"文档", L"旅行照片", L"工作资料"},
              L"file='treeview_icon.png' source='64,0,80,16'", true);
     FillPath(host, own, {L"我的空间", L"文档"});
     ShowSpace(host, own);
-    host->ShowPage(0);
     FillRows(host, own);
     host->Find(own + L"ButtonPaste")->SetEnabled(false);
     host->Find(own + L"ButtonBack")->SetEnabled(false);
@@ -221,11 +222,11 @@ TEST(DriveSkinsLook, PagesArePictured) {
     Picture(host, "skin_netdisk_tiles");
 
     const std::wstring shared = kSharedSpace.prefix;
+    host->ShowPage(1);
     FillTree(host, shared, L"我的共享", {L"项目资料", L"家庭相册"}, L"file='treeview_icon.png' source='64,0,80,16'",
              true);
     FillPath(host, shared, {L"我的共享", L"项目资料"});
     ShowSpace(host, shared);
-    host->ShowPage(1);
     FillRows(host, shared);
     host->Find(shared + L"PublicDiskButtonGroup")->SetVisible(false);
     host->Find(shared + L"PrivateDiskButtonGroup")->SetVisible(false);
@@ -234,10 +235,10 @@ TEST(DriveSkinsLook, PagesArePictured) {
     Picture(host, "skin_sharedisk_bin");
 
     const std::wstring photos = kPhotos.prefix;
+    host->ShowPage(2);
     FillTree(host, photos, L"我的相册", {L"2026年", L"2025年"}, L"file='time_tag_tree.png' ", false);
     FillPath(host, photos, {L"我的相册", L"2026年"});
     ShowSpace(host, photos);
-    host->ShowPage(2);
     FillTiles(host, photos);
     ShowMode(host, photos, true);
     Picture(host, "skin_photodisk_time");
