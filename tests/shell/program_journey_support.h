@@ -118,8 +118,8 @@ protected:
         char pattern[] = "/tmp/marlet-journey-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         m_home = pattern;
-        m_server =
-            std::make_unique<marlet::testing::ServerProcess>(m_home / "server", std::vector<std::string>{"--demo"});
+        m_server = std::make_unique<marlet::testing::ServerProcess>(
+            m_home / "server", std::vector<std::string>{"--demo"}, m_serverProgram);
     }
     void TearDown() override {
         m_program.reset();
@@ -129,7 +129,8 @@ protected:
     }
 
     std::unique_ptr<programtest::ProgramRun> Start() {
-        auto run = std::make_unique<programtest::ProgramRun>(m_home, m_server->baseUrl(), QStringLiteral("xcb"));
+        auto run = std::make_unique<programtest::ProgramRun>(m_home, m_server->baseUrl(), QStringLiteral("xcb"),
+                                                             m_clientProgram);
         EXPECT_TRUE(run->Started());
         return run;
     }
@@ -159,6 +160,9 @@ protected:
     static inline const QString kLoginTitle = QStringLiteral("login");
     static inline const std::wstring kLoginSkin = L"login.xml";
 
+    // The programs the journey runs; a derived fixture may point them elsewhere before SetUp.
+    std::string m_serverProgram = marlet::testing::ServerProcess::kDefaultProgram;
+    QString m_clientProgram = kProgram;
     std::filesystem::path m_home;
     std::unique_ptr<marlet::testing::ServerProcess> m_server;
     std::unique_ptr<programtest::ProgramRun> m_program;

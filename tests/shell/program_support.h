@@ -16,14 +16,15 @@ inline const QString kProgram = QStringLiteral(MARLET_BINARY_DIR "/shell/app/mar
 
 class ProgramRun {
 public:
-    ProgramRun(const std::filesystem::path& home, const std::string& serverUrl, const QString& platform) {
+    ProgramRun(const std::filesystem::path& home, const std::string& serverUrl, const QString& platform,
+               const QString& program = kProgram) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MARLET_HOME"), QString::fromStdString(home.string()));
         env.insert(QStringLiteral("MARLET_SERVER_URL"), QString::fromStdString(serverUrl));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(kProgram, {});
+        m_process.start(program, {});
     }
     ~ProgramRun() {
         if (m_process.state() == QProcess::NotRunning) return;
