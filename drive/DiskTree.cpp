@@ -124,7 +124,12 @@ void CDiskTree::Unlink(DuiLib::CTreeNodeUI* node) {
 void CDiskTree::Select(DuiLib::CTreeNodeUI* node) {
     for (DuiLib::CTreeNodeUI* above = node->GetParentNode(); above; above = above->GetParentNode())
         if (!above->IsExpanded()) above->Expand(true);
+    // A list selects only a shown row; a page the main window does not show hides the rows of
+    // its tree too, and the view opens its folders there all the same (after a login).
+    const bool onHiddenPage = !node->IsVisible();
+    if (onHiddenPage) node->SetInternVisible(true);
     node->Select(true);
+    if (onHiddenPage) node->SetInternVisible(false);
 }
 
 DuiLib::CTreeNodeUI* CDiskTree::Selected() const {

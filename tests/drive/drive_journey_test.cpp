@@ -51,10 +51,10 @@ TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {
     ASSERT_TRUE(main.has_value());
     Step(*main, "drive_own_list.png");
 
-    // "文档" is the first entry of the demo account's top-level folder.
+    // "文档" is the second entry of the demo account's top-level folder, after "共享资料".
     const QRect list = InMainRect(*main, L"NETDISK_TreeFileList");
     ASSERT_FALSE(list.isEmpty());
-    ASSERT_TRUE(DoubleClickAt({list.left() + 60, list.top() + kHeaderHeight + kRowHeight / 2}));
+    ASSERT_TRUE(DoubleClickAt({list.left() + 60, list.top() + kHeaderHeight + kRowHeight + kRowHeight / 2}));
     Step(*main, "journey_drive_documents.png");
 
     ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonBack")));

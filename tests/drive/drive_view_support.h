@@ -6,6 +6,7 @@
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "controls/UIMultiList.h"
+#include "controls/UITileList.h"
 #include "drive/DriveRequests.h"
 #include "drive/NetDiskWnd.h"
 #include "platform/platform_test_support.h"

@@ -57,6 +57,69 @@ TEST_F(DriveViewTest, ALoadedFolderOpensAgainWithoutARequest) {
     EXPECT_EQ(view_->requests, sent);
     EXPECT_EQ(view_->CurrentFolder()->name, L"照片");
     EXPECT_EQ(ListRows(), 1);
+
+    // A stale folder is fetched again when it is shown.
+    TMYFILEINFO* photos = view_->CurrentFolder();
+    view_->MarkStale(photos->id);
+    view_->SelectTreeNode(view_->RootItem()->treeNode, false);
+    view_->SelectTreeNode(photos->treeNode, false);
+    Settle([&] { return photos->IsLoaded() && ListRows() == 1; });
+    EXPECT_EQ(view_->requests, sent + 1);
+    EXPECT_FALSE(view_->IsStale(photos->id));
+}
+
+TEST_F(DriveViewTest, TheMainWindowsNotificationsReachTheView) {
+    MakeFolder("readme-folder", kTopId);
+    MakeFolder("notes", kTopId);
+    ActivateAndWait();
+    const DiskViewControls& controls = view_->Controls();
+    CPaintManagerUI& manager = window_->GetPaintManager();
+
+    controls.showTiles->Selected(true);
+    EXPECT_EQ(controls.listSwitch->GetCurSel(), 1);
+    EXPECT_EQ(controls.tiles->GetCount(), 2);
+    controls.showList->Selected(true);
+    EXPECT_EQ(controls.listSwitch->GetCurSel(), 0);
+    EXPECT_EQ(ListRows(), 2);
+
+    // The filter box: its hint goes with the focus, Return filters.
+    EXPECT_EQ(std::wstring(controls.searchWord->GetText()), L"搜索我的空间");
+    manager.SendNotify(controls.searchWord, DUI_MSGTYPE_SETFOCUS);
+    EXPECT_EQ(std::wstring(controls.searchWord->GetText()), L"");
+    EXPECT_EQ(controls.searchWord->GetTextColor(), kSearchTextColor);
+    controls.searchWord->SetText(L"README");
+    manager.SendNotify(controls.searchWord, DUI_MSGTYPE_RETURN);
+    EXPECT_EQ(ListRows(), 1);
+
+    // Refresh fetches the shown folder again; the button waits a moment before it is usable.
+    const int sent = view_->requests;
+    manager.SendNotify(controls.refresh, DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(view_->requests, sent + 1);
+    Settle([&] { return view_->RootItem()->IsLoaded() && controls.refresh->IsEnabled(); });
+    EXPECT_EQ(ListRows(), 2) << "a new listing shows without the filter";
+}
+
+TEST_F(DriveViewTest, TheSharedSpaceOpensItsTopLevelFolderWhileItsPageIsHidden) {
+    CAbstractDiskWnd* shared = window_->routing.View(1);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_FALSE(shared->IsVisible());
+    shared->ActivateView();
+    Settle([&] { return shared->RootItem() && shared->RootItem()->IsLoaded() && shared->CurrentFolder(); });
+    EXPECT_EQ(shared->CurrentFolder(), shared->RootItem());
+    EXPECT_EQ(shared->SelectedTreeNode(), shared->RootItem()->treeNode);
+    EXPECT_EQ(std::wstring(shared->Controls().pathButtons[0]->GetText()), L"我的共享");
+    ASSERT_NE(shared->TrashItem(), nullptr);
+    EXPECT_EQ(shared->TrashItem()->kind, kSpaceSharedTrash);
+}
+
+TEST_F(DriveViewTest, ATipShowsForAMoment) {
+    ActivateAndWait();
+    CLabelUI* tip = view_->Controls().tip;
+    ASSERT_NE(tip, nullptr);
+    view_->ShowTip(L"已添加到下载列表");
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(std::wstring(tip->GetText()), L"已添加到下载列表");
+    Settle([&] { return !tip->IsVisible(); });
 }
 
 TEST_F(DriveViewTest, BackAndForwardFollowTheFoldersOpened) {
