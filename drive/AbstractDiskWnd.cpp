@@ -1,6 +1,7 @@
 #include "drive/AbstractDiskWnd.h"
 
 #include "client/local_paths.h"
+#include "client/text_encoding.h"
 #include "controls/MainBuilderCallback.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
@@ -351,14 +352,15 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
         SelectTreeNode(item->treeNode, false);
         return;
     }
+    // Joined as paths: the remote name stays one component inside the download folder.
     const std::filesystem::path localCopy =
-        std::filesystem::path(LocalPaths::GetDownloadFolder()) / LocalNameFor(item->name);
+        std::filesystem::path(WideToAnsi(LocalPaths::GetDownloadFolder())) / WideToAnsi(LocalNameFor(item->name));
     std::error_code error;
     if (std::filesystem::is_regular_file(localCopy, error)) {
-        platform::OpenWithDefaultApplication(QString::fromStdWString(localCopy.wstring()));
+        platform::OpenWithDefaultApplication(QString::fromStdString(localCopy.string()));
         return;
     }
-    RequestDownload(item->id, localCopy.wstring(), true, this);
+    RequestDownload(item->id, AnsiToWide(localCopy.string()), true, this);
 }
 
 void CAbstractDiskWnd::ClearLists() {
