@@ -70,6 +70,13 @@ TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {
     Key("Return");
     Step(*main, "journey_drive_filter.png");
 
+    // The context menu of the one row left.
+    const QPoint row(list.left() + 60, list.top() + kHeaderHeight + kRowHeight / 2);
+    ASSERT_TRUE(uitest::XDo({QStringLiteral("mousemove"), uitest::Num(row.x()), uitest::Num(row.y()),
+                             QStringLiteral("click"), QStringLiteral("3")}));
+    Step(*main, "drive_context_menu.png");
+    Key("Escape");
+
     ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"myshare")));
     Step(*main, "drive_shared.png");
     EXPECT_TRUE(m_program->Running());
