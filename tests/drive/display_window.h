@@ -69,14 +69,10 @@ public:
     }
 };
 
-// Opens the window and finds the controls as the view does (prefix + suffix).
-inline DisplayWindow* OpenDisplayWindow(DiskViewControls& controls) {
-    uitest::App();
-    DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
-    auto* window = new DisplayWindow;
-    window->Create(nullptr, L"drive display", DuiLib::UI_WNDSTYLE_FRAME, 0);
-    window->ShowWindow();
-    auto find = [window](const wchar_t* suffix) { return window->Find((std::wstring(L"NETDISK_") + suffix).c_str()); };
+// Finds the controls as the view does (prefix + suffix) and gives the header its plain texts.
+inline DiskViewControls FindDisplayControls(DuiLib::CPaintManagerUI& manager, const std::wstring& prefix) {
+    DiskViewControls controls;
+    auto find = [&](const wchar_t* suffix) { return manager.FindControl(prefix + suffix); };
     controls.refresh = static_cast<DuiLib::CButtonUI*>(find(L"ButtonRefresh"));
     controls.list = static_cast<DuiLib::CMultiListUI*>(find(L"TreeFileList"));
     controls.tiles = static_cast<DuiLib::CTileListUI*>(find(L"TreeFileView"));
@@ -86,9 +82,20 @@ inline DisplayWindow* OpenDisplayWindow(DiskViewControls& controls) {
     controls.search = static_cast<DuiLib::CButtonUI*>(find(L"btnNDSearch"));
     for (const wchar_t* suffix : kToolbarSuffixes)
         if (DuiLib::CControlUI* control = find(suffix)) controls.toolbar.emplace_back(suffix, control);
-    DuiLib::CListHeaderUI* header = controls.list->GetHeader();
-    for (int column = 0; column < header->GetCount(); ++column)
-        header->GetItemAt(column)->SetText(PlainHeaderText(column));
+    if (controls.list && controls.list->GetHeader()) {
+        DuiLib::CListHeaderUI* header = controls.list->GetHeader();
+        for (int column = 0; column < header->GetCount(); ++column)
+            header->GetItemAt(column)->SetText(PlainHeaderText(column));
+    }
+    return controls;
+}
+
+inline DisplayWindow* OpenDisplayWindow() {
+    uitest::App();
+    DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
+    auto* window = new DisplayWindow;
+    window->Create(nullptr, L"drive display", DuiLib::UI_WNDSTYLE_FRAME, 0);
+    window->ShowWindow();
     window->GetPaintManager().UpdateLayout();
     uitest::Pump();
     return window;

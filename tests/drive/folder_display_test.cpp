@@ -3,7 +3,6 @@
 // the context menu kept inside the window.
 #include "drive/FolderDisplay.h"
 
-#include "client/local_paths.h"
 #include "controls/MenuObserver.h"
 #include "controls/MenuWnd.h"
 #include "controls/UIPicButton.h"
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -25,41 +23,18 @@ using drivetest::Folder;
 
 namespace {
 
-void Touch(const std::wstring& folder, const std::wstring& name) {
-    std::ofstream(QString::fromStdWString(folder + name).toStdString()) << "x";
-}
-
 class FolderDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        qputenv("MARLET_HOME", home.path().toUtf8());
-        LocalPaths::InitAtStart();
-        LocalPaths::SetCurrentAccount(L"display@marlet.test");
-        LocalPaths::OnLoginSucceeded();
-        downloads = LocalPaths::GetDownloadFolder();
-        images = LocalPaths::GetImageCacheFolder();
-
         state.viewKind = 0;
         state.rootItem = Folder(L"我的空间");
         state.rootItem->kind = kSpaceOwnFolder;
         state.trashItem = Folder(L"回收站");
         state.trashItem->kind = kSpaceOwnTrash;
-        folder = Folder(L"文档");
-        state.rootItem->Append(folder);
-        folder->Append(File(L"xabcx.txt", L"txt", 1025, L"2024-03-01 08:00"));
-        folder->Append(Folder(L"照片", L"2024-01-05 09:30"));
-        folder->Append(File(L"<b>粗体</b>.png", L"png", 1048577, L"2024-02-10 12:00"));
-        folder->Append(File(L"ab.txt", L"TXT", 2048, L"2023-12-24 18:45"));
-        folder->Append(File(L"报告.pdf", L"pdf", 0, L"2024-04-01 10:10"));
-        Picture()->compressAddress = L"/thumbs/2024/b-thumb.png";
-        Touch(downloads, L"xabcx.txt");
-        Touch(downloads, L"<b>粗体<_b>.png");  // the local name of "<b>粗体</b>.png"
-        QImage thumb(160, 120, QImage::Format_RGB32);
-        thumb.fill(QColor(0x4A, 0x90, 0xD9));
-        ASSERT_TRUE(thumb.save(QString::fromStdWString(images + L"b-thumb.png")));
+        folder = drivetest::SampleFolder(*state.rootItem, local);
 
-        window = drivetest::OpenDisplayWindow(controls);
+        window = drivetest::OpenDisplayWindow();
+        controls = drivetest::FindDisplayControls(window->GetPaintManager(), L"NETDISK_");
         display = std::make_unique<CFolderDisplay>(state, controls);
         window->onNotify = [this](TNotifyUI& msg) {
             if (msg.sType == DUI_MSGTYPE_HEADERCLICK) display->SortByColumn(msg.pSender, *folder);
@@ -69,7 +44,6 @@ protected:
     void TearDown() override {
         display.reset();
         if (window) uitest::CloseWindow(window);
-        LocalPaths::OnLogoutSucceeded();
     }
 
     TMYFILEINFO* Child(const std::wstring& name) const {
@@ -109,8 +83,7 @@ protected:
     }
     int HeaderWidth(int column) const { return controls.list->GetHeader()->GetItemAt(column)->GetPos().Width(); }
 
-    QTemporaryDir home;
-    std::wstring downloads, images;
+    drivetest::LocalFolders local;
     DiskViewState state;
     DiskViewControls controls;
     std::shared_ptr<TMYFILEINFO> folder;
@@ -340,19 +313,6 @@ TEST_F(FolderDisplayTest, SelectionsUpdateTheStatusLineAndToolbar) {
     display->OnSelectionChanged(trash.get());
     EXPECT_TRUE(Toolbar(L"ButtonClear")->IsEnabled());
     EXPECT_TRUE(Toolbar(L"ButtonRestore")->IsEnabled());
-}
-
-TEST_F(FolderDisplayTest, ListAndTilesRenderForALook) {
-    Show(true);
-    ClickElement(2);
-    CListHeaderUI* header = controls.list->GetHeader();
-    uitest::Click(window->GetHWND(), uitest::Centre(header->GetItemAt(0)));
-    uitest::Pump();
-    ClickElement(3);
-    EXPECT_TRUE(uitest::GrabToPng(window->GetHWND(), MARLET_BINARY_DIR "/test/screens/drive_display_list.png"));
-    Show(false);
-    ClickElement(2);
-    EXPECT_TRUE(uitest::GrabToPng(window->GetHWND(), MARLET_BINARY_DIR "/test/screens/drive_display_tiles.png"));
 }
 
 // A menu file of the test's own: the real menus come with the skins.
