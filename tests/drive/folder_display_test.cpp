@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <mutex>
 
 using namespace DuiLib;
 using drivetest::File;
@@ -188,6 +190,43 @@ TEST_F(FolderDisplayTest, TilesShowPicturesMarksAndPlainToolTips) {
     EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;"))) << tip.toStdString();
     EXPECT_FALSE(tip.contains(QChar('\r'))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("<br"))) << tip.toStdString();
+}
+
+// The tiles are rebuilt (a next page, a sort) while a thumbnail is still being fetched: the
+// picture arriving late reaches the tile shown now.
+TEST_F(FolderDisplayTest, ThumbnailArrivingAfterTheTilesWereRebuiltReachesTheNewTile) {
+    const std::wstring thumbnail = local.images + L"b-thumb.png";
+    ASSERT_TRUE(QFile::remove(QString::fromStdWString(thumbnail)));
+    static std::mutex mutex;
+    static std::vector<std::pair<std::string, std::string>> asked;
+    CPicButtonUI::SetThumbFetcher([](const std::string& fileId, const std::string& path) {
+        std::lock_guard lock(mutex);
+        asked.emplace_back(fileId, path);
+    });
+    auto askedCount = [] {
+        std::lock_guard lock(mutex);
+        return asked.size();
+    };
+    auto shownPicture = [this] { return dynamic_cast<CPicButtonUI*>(Part(Element(2), 0)); };
+
+    Show(false);
+    ASSERT_TRUE(uitest::RunUntil([&] { return askedCount() == 1; }));
+    display->ShowFolder(*folder);
+    window->GetPaintManager().UpdateLayout();
+    ASSERT_TRUE(uitest::RunUntil([&] { return askedCount() == 2; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(asked[1].first, "7");
+        EXPECT_EQ(QString::fromLocal8Bit(asked[1].second.c_str()).toStdWString(), thumbnail);
+    }
+    EXPECT_FALSE(shownPicture()->IsPrepared());
+    ASSERT_TRUE(drivetest::LocalFolders::SavePicture(thumbnail, QColor(0x4A, 0x90, 0xD9)));
+    EXPECT_TRUE(uitest::RunUntil([&] {
+        shownPicture()->Invalidate();
+        return shownPicture()->IsPrepared();
+    }));
+    EXPECT_NE(shownPicture()->GetBkImage().find(L"b-thumb.png"), std::wstring::npos);
+    CPicButtonUI::SetThumbFetcher(nullptr);
 }
 
 TEST_F(FolderDisplayTest, HeaderClicksCycleTheSortAndMarkTheHeader) {

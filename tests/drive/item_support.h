@@ -68,6 +68,7 @@ inline std::shared_ptr<TMYFILEINFO> SampleFolder(TMYFILEINFO& root, const LocalF
     auto& picture = folder->Append(File(L"<b>粗体</b>.png", L"png", 1048577, L"2024-02-10 12:00"));
     folder->Append(File(L"ab.txt", L"TXT", 2048, L"2023-12-24 18:45"));
     folder->Append(File(L"报告.pdf", L"pdf", 0, L"2024-04-01 10:10"));
+    picture.id = 7;
     picture.compressAddress = L"/thumbs/2024/b-thumb.png";
     LocalFolders::Touch(local.downloads, L"xabcx.txt");
     LocalFolders::Touch(local.downloads, L"<b>粗体<_b>.png");  // the local name of "<b>粗体</b>.png"
