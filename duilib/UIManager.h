@@ -210,4 +210,12 @@ private:
     CDuiString m_sSkinFolder;
 };
 
+// The control named `name` as `T` (through the toolkit interface `iface`), or null when the
+// window has no such control or it is of another kind.
+template <class T>
+T* FindControlAs(const CPaintManagerUI& manager, const CDuiString& name, std::wstring_view iface) {
+    CControlUI* control = manager.FindControl(name);
+    return control ? static_cast<T*>(control->GetInterface(iface)) : nullptr;
+}
+
 }  // namespace DuiLib

@@ -1,6 +1,6 @@
 #pragma once
-// What the login and registration dialogs share: the kind of window they are, typed control
-// lookup, and clicks that reach their handlers the way a pressed button's would.
+// What the login and registration dialogs share: the kind of window they are and clicks that
+// reach their handlers the way a pressed button's would.
 
 #include "duilib/UIlib.h"
 
@@ -9,13 +9,6 @@ namespace dialog_support {
 // A frameless popup dialog; the skin draws its border and caption band.
 inline constexpr DuiLib::DWORD kDialogStyle =
     DuiLib::WS_POPUP | DuiLib::WS_SYSMENU | DuiLib::WS_VISIBLE | DuiLib::WS_CLIPSIBLINGS | DuiLib::WS_CLIPCHILDREN;
-
-// The control named `name` as `T` (through the toolkit interface `iface`), or null.
-template <class T>
-T* FindAs(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const wchar_t* iface) {
-    DuiLib::CControlUI* control = manager.FindControl(name);
-    return control ? static_cast<T*>(control->GetInterface(iface)) : nullptr;
-}
 
 // Queues a "click" from `button`, handled once the current notification is done.
 inline void PostClick(DuiLib::CPaintManagerUI& manager, DuiLib::CControlUI* button) {

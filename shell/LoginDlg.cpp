@@ -12,7 +12,6 @@
 #include "shell/RememberedAccounts.h"
 
 using namespace DuiLib;
-using dialog_support::FindAs;
 using dialog_support::IsFrom;
 
 namespace {
@@ -40,11 +39,11 @@ bool RunLoginDialog(ILoginHost& host, int mode) {
 
 void LoginDlg::InitWindow() {
     activeLoginDialog = this;
-    m_accountEdit = FindAs<CEditUI>(m_PaintManager, L"accountEdit", L"Edit");
-    m_pwdEdit = FindAs<CEditUI>(m_PaintManager, L"pwdEdit", L"Edit");
-    m_accountCombo = FindAs<CComboUI>(m_PaintManager, L"accountCombo", L"Combo");
-    m_autoLoginOp = FindAs<COptionUI>(m_PaintManager, L"autoLoginOp", L"Option");
-    m_remLoginOp = FindAs<COptionUI>(m_PaintManager, L"remLoginOp", L"Option");
+    m_accountEdit = FindControlAs<CEditUI>(m_PaintManager, L"accountEdit", L"Edit");
+    m_pwdEdit = FindControlAs<CEditUI>(m_PaintManager, L"pwdEdit", L"Edit");
+    m_accountCombo = FindControlAs<CComboUI>(m_PaintManager, L"accountCombo", L"Combo");
+    m_autoLoginOp = FindControlAs<COptionUI>(m_PaintManager, L"autoLoginOp", L"Option");
+    m_remLoginOp = FindControlAs<COptionUI>(m_PaintManager, L"remLoginOp", L"Option");
     m_loginBtn = m_PaintManager.FindControl(L"loginBtn");
     m_tip = m_PaintManager.FindControl(L"lbllogintip");
     if (!m_accountEdit || !m_pwdEdit || !m_accountCombo || !m_autoLoginOp || !m_remLoginOp || !m_loginBtn || !m_tip) {

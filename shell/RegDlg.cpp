@@ -6,7 +6,6 @@
 #include "shell/DialogSupport.h"
 
 using namespace DuiLib;
-using dialog_support::FindAs;
 using dialog_support::IsFrom;
 
 namespace {
@@ -39,10 +38,10 @@ bool RunRegDialog(HWND owner) {
 
 void RegDlg::InitWindow() {
     activeRegDialog = this;
-    m_accountEdit = FindAs<CEditUI>(m_PaintManager, L"accountEdit", L"Edit");
-    m_pwdEdit = FindAs<CEditUI>(m_PaintManager, L"pwdEdit", L"Edit");
-    m_confirmPwdEdit = FindAs<CEditUI>(m_PaintManager, L"confirmPwdEdit", L"Edit");
-    m_agreeOp = FindAs<COptionUI>(m_PaintManager, L"agreeOp", L"Option");
+    m_accountEdit = FindControlAs<CEditUI>(m_PaintManager, L"accountEdit", L"Edit");
+    m_pwdEdit = FindControlAs<CEditUI>(m_PaintManager, L"pwdEdit", L"Edit");
+    m_confirmPwdEdit = FindControlAs<CEditUI>(m_PaintManager, L"confirmPwdEdit", L"Edit");
+    m_agreeOp = FindControlAs<COptionUI>(m_PaintManager, L"agreeOp", L"Option");
     m_regBtn = m_PaintManager.FindControl(L"regBtn");
     CControlUI* tip = m_PaintManager.FindControl(L"lbllogintip");
     if (!m_accountEdit || !m_pwdEdit || !m_confirmPwdEdit || !m_agreeOp || !m_regBtn || !tip) {

@@ -27,12 +27,6 @@ namespace {
 std::map<std::uintptr_t, SettingsForm*> liveForms;
 std::uintptr_t lastFormId = 0;
 
-template <class T>
-T* Find(CPaintManagerUI& manager, const wchar_t* name, const wchar_t* iface) {
-    CControlUI* control = manager.FindControl(name);
-    return control ? static_cast<T*>(control->GetInterface(iface)) : nullptr;
-}
-
 CSettingsFile UserSettings() { return CSettingsFile(WideToAnsi(LocalPaths::GetUserSettingsFile())); }
 
 // The text of a reply member as UTF-16, or none when the member is absent.
@@ -76,24 +70,24 @@ SettingsForm::SettingsForm(ISettingsServices& services, const HostTraits& traits
 SettingsForm::~SettingsForm() { liveForms.erase(m_id); }
 
 bool SettingsForm::Bind(CPaintManagerUI& manager) {
-    m_switch = Find<CTabLayoutUI>(manager, L"settingswitch", L"TabLayout");
-    m_nickname = Find<CEditUI>(manager, L"settings_nickname", L"Edit");
-    m_sexCombo = Find<CComboUI>(manager, L"settings_sex_combo", L"Combo");
-    m_sexEdit = Find<CEditUI>(manager, L"settings_sex_edit", L"Edit");
-    m_birthday = Find<CDateTimeUI>(manager, L"settings_birthday", L"DateTime");
-    m_intro = Find<CEditUI>(manager, L"settings_breif", L"Edit");
-    m_uploadSpeed = Find<CEditUI>(manager, L"settings_upload_v", L"Edit");
-    m_downloadSpeed = Find<CEditUI>(manager, L"settings_download_v", L"Edit");
-    m_retryCombo = Find<CComboUI>(manager, L"settings_retry_count_combo", L"Combo");
-    m_retryEdit = Find<CEditUI>(manager, L"settings_retry_count_edit", L"Edit");
-    m_autoOpen = Find<COptionUI>(manager, L"settings_auto_open", L"Option");
-    m_autoStart = Find<COptionUI>(manager, L"settings_auto_start", L"Option");
-    m_defaultDir = Find<COptionUI>(manager, L"settings_default_dir_Op", L"Option");
-    m_chosenDir = Find<COptionUI>(manager, L"settings_define_dir_Op", L"Option");
+    m_switch = FindControlAs<CTabLayoutUI>(manager, L"settingswitch", L"TabLayout");
+    m_nickname = FindControlAs<CEditUI>(manager, L"settings_nickname", L"Edit");
+    m_sexCombo = FindControlAs<CComboUI>(manager, L"settings_sex_combo", L"Combo");
+    m_sexEdit = FindControlAs<CEditUI>(manager, L"settings_sex_edit", L"Edit");
+    m_birthday = FindControlAs<CDateTimeUI>(manager, L"settings_birthday", L"DateTime");
+    m_intro = FindControlAs<CEditUI>(manager, L"settings_breif", L"Edit");
+    m_uploadSpeed = FindControlAs<CEditUI>(manager, L"settings_upload_v", L"Edit");
+    m_downloadSpeed = FindControlAs<CEditUI>(manager, L"settings_download_v", L"Edit");
+    m_retryCombo = FindControlAs<CComboUI>(manager, L"settings_retry_count_combo", L"Combo");
+    m_retryEdit = FindControlAs<CEditUI>(manager, L"settings_retry_count_edit", L"Edit");
+    m_autoOpen = FindControlAs<COptionUI>(manager, L"settings_auto_open", L"Option");
+    m_autoStart = FindControlAs<COptionUI>(manager, L"settings_auto_start", L"Option");
+    m_defaultDir = FindControlAs<COptionUI>(manager, L"settings_default_dir_Op", L"Option");
+    m_chosenDir = FindControlAs<COptionUI>(manager, L"settings_define_dir_Op", L"Option");
     m_selectDir = manager.FindControl(L"ButtonSelectDir");
     m_personApply = manager.FindControl(L"person_ButtonApply");
     m_personOK = manager.FindControl(L"person_ButtonOK");
-    m_downloadDir = Find<CEditUI>(manager, L"settings_download_dir", L"Edit");
+    m_downloadDir = FindControlAs<CEditUI>(manager, L"settings_download_dir", L"Edit");
     const bool complete = m_switch && m_nickname && m_sexCombo && m_sexEdit && m_birthday && m_intro && m_uploadSpeed &&
                           m_downloadSpeed && m_retryCombo && m_retryEdit && m_autoOpen && m_autoStart && m_defaultDir &&
                           m_chosenDir && m_selectDir && m_personApply && m_personOK && m_downloadDir;

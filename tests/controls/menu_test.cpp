@@ -214,7 +214,7 @@ TEST_F(MenuTest, OwnerWindowClosingClosesItsMenus) {
     EXPECT_TRUE(uitest::RunUntil([] { return OpenMenus() == 0; }));
 }
 
-TEST_F(MenuTest, SubmenuAtTheRightEdgeOfTheScreenOpensToTheLeft) {
+TEST_F(MenuTest, SubmenusAtTheRightEdgeOfTheScreenOpenToTheLeftAndTheChainKeepsGoingLeft) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     CMenuWnd* menu = Open({area.right() - 200, 100});
     ASSERT_NE(menu, nullptr);
@@ -222,15 +222,6 @@ TEST_F(MenuTest, SubmenuAtTheRightEdgeOfTheScreenOpensToTheLeft) {
     CMenuWnd* sub = Submenu(menu, L"sendTo");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->GetHWND()->frameGeometry().right() + 1, menu->GetHWND()->frameGeometry().left());
-}
-
-TEST_F(MenuTest, AChainTurnedLeftAtTheEdgeKeepsGoingLeft) {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    CMenuWnd* menu = Open({area.right() - 200, 100});
-    ASSERT_NE(menu, nullptr);
-    MoveTo(menu, L"sendTo");
-    CMenuWnd* sub = Submenu(menu, L"sendTo");
-    ASSERT_NE(sub, nullptr);
     MoveTo(sub, L"more");
     CMenuWnd* third = Submenu(sub, L"more");
     ASSERT_NE(third, nullptr);

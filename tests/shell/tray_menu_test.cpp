@@ -3,6 +3,7 @@
 #include "shell/TrayMenu.h"
 
 #include "duilib/ui_test_support.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ struct StateCase {
     TrayMenuState state;
     std::map<std::wstring, ItemLook> expected;
 };
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.what; }
 
 const std::map<std::wstring, ItemLook> kSignedOut{
     {kMenuShowFrame, {false, L" 显示主窗口"}}, {kMenuShowFloat, {false, L" 显示浮动窗口"}},
@@ -82,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(States, TrayMenuItems,
                                            StateCase{"registration and settings dialogs open",
                                                      {false, false, false, true, true},
                                                      With(kSignedOut, {{kMenuRegister, {false, L" 注册"}},
-                                                                       {kMenuSettings, {false, L" 设置"}}})}));
+                                                                       {kMenuSettings, {false, L" 设置"}}})}),
+                         testsupport::CaseName());
 
 TEST_F(TrayMenuItems, OpensUpAndLeftInTheBottomRightCorner) {
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();

@@ -4,6 +4,7 @@
 
 #include "duilib/ui_test_support.h"
 #include "shell/UiResultDelivery.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ struct SpaceCase {
     int barValue;
     bool full;
 };
+
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.what; }
 
 class UsedSpace : public ::testing::TestWithParam<SpaceCase> {};
 
@@ -78,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"total zero", R"({"code":0,"space_total":0,"space_used":0})", std::nullopt, 0, false},
         SpaceCase{"total negative", R"({"code":0,"space_total":-5,"space_used":10})", std::nullopt, 0, false},
         SpaceCase{"error code", R"({"code":1,"space_total":10,"space_used":10})", std::nullopt, 0, false},
-        SpaceCase{"no code", R"({"space_total":10,"space_used":10})", std::nullopt, 0, false}));
+        SpaceCase{"no code", R"({"space_total":10,"space_used":10})", std::nullopt, 0, false}),
+    testsupport::CaseName());
 
 }  // namespace
