@@ -142,8 +142,9 @@ void CFolderDisplay::RestoreSortedHeader() {
 }
 
 std::vector<const TMYFILEINFO*> CFolderDisplay::SelectedItems() const {
-    if (m_state.listMode) return m_controls.list ? ItemsOf(m_controls.list->GetSelectedItems()) : ItemsOf({});
-    return m_controls.tiles ? ItemsOf(m_controls.tiles->GetSelectedItems()) : ItemsOf({});
+    if (m_state.listMode && m_controls.list) return ItemsOf(m_controls.list->GetSelectedItems());
+    if (!m_state.listMode && m_controls.tiles) return ItemsOf(m_controls.tiles->GetSelectedItems());
+    return {};
 }
 
 SelectionContext CFolderDisplay::Context(const TMYFILEINFO& folder,

@@ -2,14 +2,14 @@
 
 #include "client/local_paths.h"
 #include "client/text_encoding.h"
-#include "transfer/local_files.h"
+#include "drive/LocalName.h"
 
 #include <filesystem>
 
 namespace {
 
 std::filesystem::path LocalFile(const std::wstring& folder, const std::wstring& remoteName) {
-    return std::filesystem::path(WideToAnsi(folder)) / SafeFileName(WideToAnsi(remoteName));
+    return std::filesystem::path(WideToAnsi(folder)) / WideToAnsi(LocalNameFor(remoteName));
 }
 
 bool FileIn(const std::wstring& folder, const std::wstring& remoteName) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -419,6 +420,22 @@ void CPaintManagerUI::SetCursorShape(int shape) {
     if (m_hWnd) m_hWnd->setCursor(static_cast<Qt::CursorShape>(shape));
 }
 
+namespace {
+
+// Tool tips are plain text with "\r\n" line breaks; Qt would read markup-like text as rich text.
+// A control without a tip shows the tip of the nearest ancestor that has one.
+QString ToolTipOf(CControlUI* control) {
+    for (; control; control = control->GetParent()) {
+        QString text = QString::fromStdWString(control->GetToolTip());
+        if (text.isEmpty()) continue;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+        return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    }
+    return {};
+}
+
+}  // namespace
+
 void CPaintManagerUI::UpdateHover(POINT pt, WPARAM keyState) {
     CControlUI* now = FindControl(pt);
     if (now == m_pEventHover) return;
@@ -428,7 +445,7 @@ void CPaintManagerUI::UpdateHover(POINT pt, WPARAM keyState) {
     if (m_pEventHover != now) return;  // the leave handler changed the tree
     if (m_hWnd) {
         m_hWnd->setCursor(Qt::ArrowCursor);
-        m_hWnd->setToolTip(now ? QString::fromStdWString(now->GetToolTip()) : QString());
+        m_hWnd->setToolTip(now ? ToolTipOf(now) : QString());
     }
     SendEvent(now, UIEVENT_MOUSEENTER, pt, keyState);
     SendEvent(now, UIEVENT_SETCURSOR, pt, keyState);

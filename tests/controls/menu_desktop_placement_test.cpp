@@ -42,4 +42,21 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"above the desktop", MenuAt(100, -30), MenuAt(100, -30 + kHeight)},
                       EdgeCase{"top-left outside", MenuAt(-5, -5), MenuAt(-5 + kWidth, -5 + kHeight)}));
 
+// A context menu moves up and left by exactly what passes the main window, never down or right.
+constexpr RECT kMainWindow{200, 100, 1000, 700};
+
+class MenuInsideWindow : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(MenuInsideWindow, MovesBackByItsOverflow) {
+    EXPECT_EQ(DuiLib::KeepMenuInsideWindow(GetParam().opened, kMainWindow), GetParam().expected) << GetParam().where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Overflow, MenuInsideWindow,
+                         ::testing::Values(EdgeCase{"inside", MenuAt(300, 200), MenuAt(300, 200)},
+                                           EdgeCase{"exactly fits the corner", MenuAt(840, 460), MenuAt(840, 460)},
+                                           EdgeCase{"past the bottom", MenuAt(300, 500), MenuAt(300, 460)},
+                                           EdgeCase{"past the right", MenuAt(900, 200), MenuAt(840, 200)},
+                                           EdgeCase{"past both", MenuAt(990, 690), MenuAt(840, 460)},
+                                           EdgeCase{"left of and above the window", MenuAt(150, 50), MenuAt(150, 50)}));
+
 }  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// Remote items and a signed-in user's local folders for the display tests.
+#include "client/local_paths.h"
+#include "drive/FileInfo.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace drivetest {
+
+inline std::shared_ptr<TMYFILEINFO> File(std::wstring name, std::wstring mime, std::int64_t size = 0,
+                                         std::wstring modified = L"2024-05-01 10:00") {
+    auto item = std::make_shared<TMYFILEINFO>();
+    item->name = std::move(name);
+    item->mime = std::move(mime);
+    item->size = size;
+    item->modified = std::move(modified);
+    return item;
+}
+
+inline std::shared_ptr<TMYFILEINFO> Folder(std::wstring name, std::wstring modified = L"2024-05-01 10:00") {
+    return File(std::move(name), L"directory", 0, std::move(modified));
+}
+
+// A signed-in user in an application folder of its own: download and images folders.
+class LocalFolders {
+public:
+    LocalFolders() {
+        qputenv("MARLET_HOME", home_.path().toUtf8());
+        LocalPaths::InitAtStart();
+        LocalPaths::SetCurrentAccount(L"display@marlet.test");
+        LocalPaths::OnLoginSucceeded();
+        downloads = LocalPaths::GetDownloadFolder();
+        images = LocalPaths::GetImageCacheFolder();
+    }
+    ~LocalFolders() { LocalPaths::OnLogoutSucceeded(); }
+    LocalFolders(const LocalFolders&) = delete;
+    LocalFolders& operator=(const LocalFolders&) = delete;
+
+    static void Touch(const std::wstring& folder, const std::wstring& name) {
+        std::ofstream(QString::fromStdWString(folder + name).toStdString()) << "x";
+    }
+    static bool SavePicture(const std::wstring& path, QColor colour) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture.save(QString::fromStdWString(path));
+    }
+
+    std::wstring downloads, images;
+
+private:
+    QTemporaryDir home_;
+};
+
+// "文档" in the top-level folder: a folder, text files, a picture with its thumbnail, a document;
+// "xabcx.txt" and the picture have local copies.
+inline std::shared_ptr<TMYFILEINFO> SampleFolder(TMYFILEINFO& root, const LocalFolders& local) {
+    auto folder = Folder(L"文档");
+    root.Append(folder);
+    folder->Append(File(L"xabcx.txt", L"txt", 1025, L"2024-03-01 08:00"));
+    folder->Append(Folder(L"照片", L"2024-01-05 09:30"));
+    auto& picture = folder->Append(File(L"<b>粗体</b>.png", L"png", 1048577, L"2024-02-10 12:00"));
+    folder->Append(File(L"ab.txt", L"TXT", 2048, L"2023-12-24 18:45"));
+    folder->Append(File(L"报告.pdf", L"pdf", 0, L"2024-04-01 10:10"));
+    picture.id = 7;
+    picture.compressAddress = L"/thumbs/2024/b-thumb.png";
+    LocalFolders::Touch(local.downloads, L"xabcx.txt");
+    LocalFolders::Touch(local.downloads, L"<b>粗体<_b>.png");  // the local name of "<b>粗体</b>.png"
+    LocalFolders::SavePicture(local.images + L"b-thumb.png", QColor(0x4A, 0x90, 0xD9));
+    return folder;
+}
+
+}  // namespace drivetest
