@@ -26,6 +26,7 @@ using namespace programtest;
 
 const QString kProgramCli = QStringLiteral(MARLET_BINARY_DIR "/transfer/marlet-cli");
 const QString kRegisterTitle = QStringLiteral("reg");
+const QString kNoticeTitle = QStringLiteral("Common_Msg_Dlg");
 const QString kFloatTitle = QStringLiteral("float_window");
 const QString kSettingsTitle = QStringLiteral("MySettings");
 const QString kFolderChooserTitle = QStringLiteral(u"请选择文件夹");
@@ -35,6 +36,10 @@ const std::wstring kSettingsSkin = L"MySettingDialog.xml";
 const QPoint kFloatBand(60, 18);
 // An upload that takes about 15 s under the speed limit of the slow uploads.
 constexpr std::size_t kSlowUploadBytes = 3 * 1024 * 1024;
+// The main window's pages and its transfer page; the lists of that page.
+constexpr ShownTab kTransferTab{L"frameswitch", 3};
+constexpr wchar_t kUploadingList[] = L"TRANSTreeItem_upload";
+constexpr wchar_t kFinishedList[] = L"TRANSTreeItem_finished";
 // The settings dialog's tab layout and its download page.
 constexpr ShownTab kDownloadTab{L"settingswitch", 1};
 
@@ -157,8 +162,10 @@ protected:
         return underWay ? main : std::nullopt;
     }
 
-    void ShowTransferPage(const QRect& main, const char* screenshot) {
+    // Opens one list of the transfer page (a node of its tree) and pictures the main window.
+    void ShowTransferList(const QRect& main, const wchar_t* treeNode, const char* screenshot) {
         ASSERT_TRUE(uitest::ClickAt(InMain(main, L"mytransstatus")));
+        ASSERT_TRUE(uitest::ClickAt(main.topLeft() + ControlCentre(kMainSkin, treeNode, main.size(), kTransferTab)));
         uitest::Pump(20);
         Screenshot(main, screenshot);
     }
@@ -186,6 +193,11 @@ TEST_F(ReleaseJourney, SignUpInTheRegistrationDialogThenSignInWithTheNewAccount)
     Screenshot(*reg, "journey_release_signup_typed.png");
     ASSERT_TRUE(uitest::ClickAt(inReg(L"regBtn")));
     ASSERT_TRUE(WaitUntilGone(kRegisterTitle)) << "the registration was not accepted";
+    const std::optional<QRect> notice = WaitForWindow(kNoticeTitle);
+    ASSERT_TRUE(notice.has_value()) << "no word of the new account";
+    Screenshot(*notice, "journey_release_signup_notice.png");
+    Key("Return");
+    ASSERT_TRUE(WaitUntilGone(kNoticeTitle));
 
     login = WaitForWindow(kLoginTitle);
     ASSERT_TRUE(login.has_value());
@@ -215,7 +227,7 @@ TEST_F(ReleaseJourney, ThreeFilesDroppedOnTheFloatingWindowAreUploaded) {
     for (const auto& [name, content] : contents)
         EXPECT_TRUE(uitest::RunUntil([&] { return ServerHolds(name, content.size()); }, 60000)) << name;
     EXPECT_TRUE(uitest::RunUntil([&] { return SavedTasks(true).size() == contents.size(); }, 30000));
-    ShowTransferPage(*main, "journey_release_dropped_uploads.png");
+    ShowTransferList(*main, kFinishedList, "journey_release_dropped_uploads.png");
     Screenshot(*floating, "journey_release_float_after_drop.png");
     for (const auto& [name, content] : contents) EXPECT_EQ(ServerCopy(name), content) << name;
 }
@@ -225,17 +237,17 @@ TEST_F(ReleaseJourney, AnUploadCutShortByAKilledProgramResumesAtTheNextStart) {
     const std::string content = RandomBytes(kSlowUploadBytes);
     std::optional<QRect> main = StartSlowUpload(UserFile(kName, content));
     ASSERT_TRUE(main.has_value());
-    ShowTransferPage(*main, "journey_release_upload_before_kill.png");
+    ShowTransferList(*main, kUploadingList, "journey_release_upload_before_kill.png");
     m_program->Signal(SIGKILL);
     m_program.reset();
     ASSERT_FALSE(ServerHolds(kName, content.size()));
 
     main = StartAndSignIn();
     ASSERT_TRUE(main.has_value());
-    ShowTransferPage(*main, "journey_release_upload_resumed.png");
+    ShowTransferList(*main, kUploadingList, "journey_release_upload_resumed.png");
     EXPECT_TRUE(uitest::RunUntil([&] { return ServerHolds(kName, content.size()); }, 120000));
     EXPECT_TRUE(uitest::RunUntil([&] { return SavedTasks(true).size() == 1; }, 30000));
-    Screenshot(*main, "journey_release_upload_finished.png");
+    ShowTransferList(*main, kFinishedList, "journey_release_upload_finished.png");
     EXPECT_EQ(ServerCopy(kName), content) << "the server's copy differs from the file";
 }
 
