@@ -228,7 +228,6 @@ TEST_F(ReleaseJourney, ThreeFilesDroppedOnTheFloatingWindowAreUploaded) {
         EXPECT_TRUE(uitest::RunUntil([&] { return ServerHolds(name, content.size()); }, 60000)) << name;
     EXPECT_TRUE(uitest::RunUntil([&] { return SavedTasks(true).size() == contents.size(); }, 30000));
     ShowTransferList(*main, kFinishedList, "journey_release_dropped_uploads.png");
-    Screenshot(*floating, "journey_release_float_after_drop.png");
     for (const auto& [name, content] : contents) EXPECT_EQ(ServerCopy(name), content) << name;
 }
 
@@ -282,13 +281,13 @@ TEST_F(ReleaseJourney, TheDownloadFolderChosenInSettingsIsKept) {
     Screenshot(*chooser, "journey_release_folder_chooser.png");
     Key("Return");
     ASSERT_TRUE(WaitUntilGone(kFolderChooserTitle));
-    Screenshot(*dialog, "journey_release_settings_folder_chosen.png");
     ASSERT_TRUE(uitest::ClickAt(inDialog(L"download_ButtonApply")));
 
     const std::wstring expected = AnsiToWide(chosen.string()) + L"/";
     const CSettingsFile settingsFile = DemoUserSettings();
     EXPECT_TRUE(uitest::RunUntil(
         [&] { return settings::ReadDownloadSettings(settingsFile, L"").downloadDir == expected; }, 10000));
+    Screenshot(*dialog, "journey_release_settings_folder_chosen.png");
     ASSERT_TRUE(uitest::ClickAt(inDialog(L"ButtonClose")));
     EXPECT_TRUE(WaitUntilGone(kSettingsTitle));
 }
