@@ -11,8 +11,7 @@
 #include "settings/SettingsSections.h"
 #include "transfer/task_store.h"
 
-#include <QDir>
-
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -240,11 +239,22 @@ TEST_F(ReleaseJourney, AnUploadCutShortByAKilledProgramResumesAtTheNextStart) {
     m_program->Signal(SIGKILL);
     m_program.reset();
     ASSERT_FALSE(ServerHolds(kName, content.size()));
+    const std::vector<TaskRow> cut = SavedTasks(false);
+    ASSERT_EQ(cut.size(), 1u);
 
     main = StartAndSignIn();
     ASSERT_TRUE(main.has_value());
     ShowTransferList(*main, kUploadingList, "journey_release_upload_resumed.png");
-    EXPECT_TRUE(uitest::RunUntil([&] { return ServerHolds(kName, content.size()); }, 120000));
+    // The progress saved on the way (once a second) never falls back: the upload goes on from
+    // where the server's copy ends rather than starting over.
+    int lowest = 100;
+    EXPECT_TRUE(uitest::RunUntil(
+        [&] {
+            for (const TaskRow& row : SavedTasks(false)) lowest = std::min(lowest, row.percentage);
+            return ServerHolds(kName, content.size());
+        },
+        120000));
+    EXPECT_GE(lowest, cut[0].percentage) << "the upload started over";
     EXPECT_TRUE(uitest::RunUntil([&] { return SavedTasks(true).size() == 1; }, 30000));
     ShowTransferList(*main, kFinishedList, "journey_release_upload_finished.png");
     EXPECT_EQ(ServerCopy(kName), content) << "the server's copy differs from the file";
