@@ -51,10 +51,9 @@ protected:
         auto* drag = new QDrag(this);
         drag->setMimeData(carried);
 
-        bool released = false;
-        auto release = [&released] {
-            if (released) return;
-            released = true;
+        auto release = [this] {
+            if (m_released) return;
+            m_released = true;
             QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
         };
         QObject::connect(drag, &QDrag::actionChanged, this, [release](Qt::DropAction action) {
@@ -83,6 +82,7 @@ private:
     QList<QUrl> m_files;
     QPoint m_target;
     int m_limitMs = 0;
+    bool m_released = false;
     bool m_finished = false;
     Qt::DropAction m_result = Qt::IgnoreAction;
 };
