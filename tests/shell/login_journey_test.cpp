@@ -9,25 +9,7 @@ using namespace programtest;
 
 [[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
 
-const QString kConfirmTitle = QStringLiteral("Common_Confirm_Dlg");
-// The tray menu's rows: 30 px each below a 5 px inset and a 1 px border.
-constexpr int kMenuFirstRowCentre = 1 + 5 + 15;
-constexpr int kMenuRow = 30;
-constexpr int kMenuLogoutRow = 2;
-constexpr int kMenuExitRow = 7;
-
-class LoginJourney : public ProgramJourney {
-protected:
-    // Opens the settings menu and clicks one of its rows.
-    void PickFromSettingsMenu(const QRect& main, int row, const char* screenshot = nullptr) {
-        const QPoint button = InMain(main, L"settingBtn");
-        ASSERT_TRUE(uitest::ClickAt(button));
-        uitest::Pump(20);
-        const QPoint item = button + QPoint(60, kMenuFirstRowCentre + row * kMenuRow);
-        if (screenshot) Screenshot(QRect(button, QSize(156, 252)), screenshot);
-        ASSERT_TRUE(uitest::ClickAt(item));
-    }
-};
+using LoginJourney = ProgramJourney;
 
 TEST_F(LoginJourney, SignInShowsTheMainWindowAndExitFromTheMenuEndsTheProgram) {
     const std::optional<QRect> main = StartAndSignIn();

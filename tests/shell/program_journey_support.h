@@ -76,12 +76,22 @@ private:
     CMainWndBuilder m_builder;
 };
 
+// Which page of a tab layout the program shows when the control is looked for.
+struct ShownTab {
+    const wchar_t* layout = nullptr;
+    int page = 0;
+};
+
 // Where a control lies, relative to the top-left corner of a window of `size`; empty when the
 // skin has no such control.
-inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size) {
+inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {}) {
     DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
     auto* probe = new SkinProbe(skin);
     probe->Create(nullptr, L"probe", 0, 0, 0, 0, size.width(), size.height());
+    if (tab.layout) {
+        if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(probe->GetPaintManager().FindControl(tab.layout)))
+            tabs->SelectItem(tab.page);
+    }
     probe->GetPaintManager().UpdateLayout();
     QRect area;
     if (DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control)) {
@@ -94,8 +104,8 @@ inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize
 }
 
 // The centre of a control, relative to the top-left corner of a window of `size`.
-inline QPoint ControlCentre(const std::wstring& skin, const wchar_t* control, QSize size) {
-    const QRect area = ControlRect(skin, control, size);
+inline QPoint ControlCentre(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {}) {
+    const QRect area = ControlRect(skin, control, size, tab);
     return area.isEmpty() ? QPoint(-1, -1)
                           : QPoint((area.left() + area.right() + 1) / 2, (area.top() + area.bottom() + 1) / 2);
 }
@@ -151,24 +161,51 @@ protected:
         m_program = Start();
         const std::optional<QRect> login = WaitForWindow(kLoginTitle);
         if (!login) return std::nullopt;
-        const QPoint account = login->topLeft() + ControlCentre(kLoginSkin, L"accountEdit", login->size());
-        const QPoint password = login->topLeft() + ControlCentre(kLoginSkin, L"pwdEdit", login->size());
-        uitest::ClickAt(account);
-        Key("ctrl+a");
-        Type(kDemoAccount);
-        uitest::ClickAt(password);
-        Key("ctrl+a");
-        Type(kDemoPassword);
-        Screenshot(*login, "journey_login_typed.png");
+        return SignInAs(*login, kDemoAccount, kDemoPassword, "journey_login_typed.png");
+    }
+
+    // Types an account and its password into the open login dialog and presses Enter; the main
+    // window once it shows.
+    std::optional<QRect> SignInAs(const QRect& login, const char* account, const char* password,
+                                  const char* screenshot) {
+        TypeInto(login.topLeft() + ControlCentre(kLoginSkin, L"accountEdit", login.size()), account);
+        TypeInto(login.topLeft() + ControlCentre(kLoginSkin, L"pwdEdit", login.size()), password);
+        Screenshot(login, screenshot);
         Key("Return");
         return WaitForWindow(QStringLiteral("marlet"));
+    }
+
+    // Clicks into an edit and replaces its text by typing.
+    static void TypeInto(QPoint edit, const char* text) {
+        uitest::ClickAt(edit);
+        Key("ctrl+a");
+        Type(text);
+    }
+
+    // Opens the settings menu of the main window and clicks one of its rows.
+    void PickFromSettingsMenu(const QRect& main, int row, const char* screenshot = nullptr) {
+        const QPoint button = InMain(main, L"settingBtn");
+        ASSERT_TRUE(uitest::ClickAt(button));
+        uitest::Pump(20);
+        const QPoint item = button + QPoint(60, kMenuFirstRowCentre + row * kMenuRow);
+        if (screenshot) Screenshot(QRect(button, QSize(156, 252)), screenshot);
+        ASSERT_TRUE(uitest::ClickAt(item));
     }
 
     QPoint InMain(const QRect& main, const wchar_t* control) {
         return main.topLeft() + ControlCentre(kMainSkin, control, main.size());
     }
 
+    // The settings menu's rows: 30 px each below a 5 px inset and a 1 px border.
+    static constexpr int kMenuFirstRowCentre = 1 + 5 + 15;
+    static constexpr int kMenuRow = 30;
+    static constexpr int kMenuLogoutRow = 2;
+    static constexpr int kMenuSettingsRow = 5;
+    static constexpr int kMenuExitRow = 7;
+
     static inline const QString kLoginTitle = QStringLiteral("login");
+    static inline const QString kMainTitle = QStringLiteral("marlet");
+    static inline const QString kConfirmTitle = QStringLiteral("Common_Confirm_Dlg");
     static inline const std::wstring kLoginSkin = L"login.xml";
 
     // The programs the journey runs; a derived fixture may point them elsewhere before SetUp.

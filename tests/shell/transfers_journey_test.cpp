@@ -9,7 +9,6 @@ using namespace programtest;
 
 [[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
 
-const QString kMainTitle = QStringLiteral("marlet");
 const QString kFloatTitle = QStringLiteral("float_window");
 // A point of the floating window's band right of its logo: it drags the window, so a double
 // click there is a non-client one.
