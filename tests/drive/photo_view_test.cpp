@@ -24,10 +24,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -39,8 +39,9 @@ using shelltest::OpenWindowOfClass;
 class PhotoWindow : public uitest::TestWindow {
 public:
     PhotoWindow()
-        : TestWindow(L"<Window size=\"900,600\"><TabLayout name=\"frameswitch\"><Control/><Control/>"
-                     L"<MyPhoto name=\"myPhoto\"/></TabLayout></Window>") {
+        : TestWindow(
+              L"<Window size=\"900,600\"><TabLayout name=\"frameswitch\"><Control/><Control/>"
+              L"<MyPhoto name=\"myPhoto\"/></TabLayout></Window>") {
         onNotify = [this](TNotifyUI& msg) { routing.HandleNotify(msg, GetHWND()); };
     }
     CControlUI* CreateControl(LPCTSTR pstrClass) override {
@@ -204,8 +205,8 @@ TEST_F(PhotoViewTest, TheTimelineListsYearsAndMonthsWithTheirKeysAndShowsThisYea
         EXPECT_NE(month->treeNode, nullptr);
     }
     EXPECT_EQ(monthKeys, (std::set<std::wstring>{lastYear + L"-3", lastYear + L"-7", lastYear + L"-11"}));
-    EXPECT_EQ(ListedNames(), kThisYearsPhotos)
-        << "the top-level item shows the current year's photos";
+    EXPECT_EQ(ListedNames(), kThisYearsPhotos) << "the top-level item shows the current year's photos";
+    EXPECT_TRUE(view_->Controls().refresh->IsEnabled());
     EXPECT_GE(root->children[0]->children.size(), 2u) << "this year's months";
 }
 
@@ -385,7 +386,9 @@ std::string ContentOf(const std::filesystem::path& file) {
     return text.str();
 }
 
-void Write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void Write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 TEST_F(PhotoViewTest, SavingAPhotoCopiesItsPictureButNeverOverwritesAFile) {
     const std::filesystem::path images(LocalPaths::GetImageCacheFolder());
