@@ -43,6 +43,12 @@ protected:
     QRect InMainRect(const QRect& main, const wchar_t* control) {
         return ControlRect(kMainSkin, control, main.size()).translated(main.topLeft());
     }
+    // A control of the photo page: the pages share one area, and a hidden page has no layout in
+    // the main window's skin, so the page's own skin is laid out in the own space page's area.
+    QRect InPhotoPage(const QRect& main, const wchar_t* control) {
+        const QRect page = InMainRect(main, L"myNetDisk");
+        return ControlRect(L"myPhotoDisk.xml", control, page.size()).translated(page.topLeft());
+    }
     QImage m_last;
 };
 
@@ -51,20 +57,21 @@ TEST_F(PhotoJourney, BrowseByDateAndByTagAndTagAPhotoThroughTheChooser) {
     ASSERT_TRUE(main.has_value());
     ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"myphoto")));
     Step(*main, "journey_photos_by_date.png");
-    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"PHOTODISK_btnshowview")));
+    ASSERT_TRUE(uitest::ClickAt(InPhotoPage(*main, L"PHOTODISK_btnshowview").center()));
     Step(*main, "photo_journey_by_date_tiles.png");
 
-    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"PHOTODISK_tree_style_dir")));
+    ASSERT_TRUE(uitest::ClickAt(InPhotoPage(*main, L"PHOTODISK_tree_style_dir").center()));
     Step(*main, "photo_journey_by_tag.png");
     // Under the album: 未分组, 家人, 旅行.
-    const QRect tree = InMainRect(*main, L"PHOTODISK_dirtree");
+    const QRect tree = InPhotoPage(*main, L"PHOTODISK_dirtree");
     ASSERT_TRUE(uitest::ClickAt(RowCentre(tree, kTreeInsetTop, 2)));
     Step(*main, "journey_photos_family.png");
 
-    const QRect tiles = InMainRect(*main, L"PHOTODISK_TreeFileView");
+    // The tiles fill the list switch (their own page of it has no layout in a fresh skin).
+    const QRect tiles = InPhotoPage(*main, L"PHOTODISK_FileListswitch");
     ASSERT_TRUE(uitest::ClickAt(tiles.topLeft() + QPoint(70, 70)));
-    Settle();
-    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"PHOTODISK_ButtonAddFile")));
+    Step(*main, "journey_photos_selected.png");
+    ASSERT_TRUE(uitest::ClickAt(InPhotoPage(*main, L"PHOTODISK_ButtonAddFile").center()));
     const std::optional<QRect> chooser = WaitForWindow(QStringLiteral("text_list_Dlg"));
     ASSERT_TRUE(chooser.has_value());
     Settle();
@@ -77,6 +84,9 @@ TEST_F(PhotoJourney, BrowseByDateAndByTagAndTagAPhotoThroughTheChooser) {
     Key("Return");
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("text_list_Dlg")));
     Step(*main, "journey_photos_tagged.png");
+    // The success notice is a dialog of its own: Return closes it.
+    Key("Return");
+    Settle();
 
     ASSERT_TRUE(uitest::ClickAt(RowCentre(tree, kTreeInsetTop, 3)));
     Step(*main, "photo_journey_travel_after_tagging.png");
