@@ -246,4 +246,24 @@ TEST_F(DriveViewTest, ARefreshWhileAPageIsInFlightLeavesNothingBehind) {
     EXPECT_FALSE(view_->RootItem()->children.front()->IsLoaded());
 }
 
+TEST_F(DriveViewTest, SigningOutForgetsTheUsersFoldersWhileAPageIsInFlight) {
+    MakeFolder("inner", MakeFolder("a", kTopId));
+    ActivateAndWait();
+    TMYFILEINFO* a = Child(view_->RootItem(), L"a");
+    ASSERT_NE(a, nullptr);
+    view_->SelectTreeNode(a->treeNode, false);  // its first page is on its way
+    window_->routing.ForgetAll();
+    EXPECT_EQ(view_->RootItem(), nullptr);
+    EXPECT_EQ(view_->CurrentFolder(), nullptr);
+    EXPECT_EQ(view_->Controls().tree->GetCount(), 0);
+    EXPECT_EQ(ListRows(), 0);
+    EXPECT_TRUE(view_->State().backStack.empty());
+    uitest::RunUntil([] { return false; }, 500);  // time for the late page to arrive
+    EXPECT_EQ(view_->Controls().tree->GetCount(), 0) << "the late page is dropped";
+
+    // The next sign-in starts from the service again.
+    ActivateAndWait();
+    EXPECT_EQ(ListRows(), 1);
+}
+
 }  // namespace
