@@ -226,7 +226,7 @@ void CAbstractDiskWnd::OpenTreeNode(CTreeNodeUI* node, bool rightButtonHeld) {
         m_state.searchMode = false;
         CDiskTree::Select(node);
         ShowPathBar(m_controls, node);
-        if (!folder->IsLoaded() || (folder->HasMorePages() && folder->loadMoreOnOpen))
+        if (!folder->IsLoaded() || (folder->HasMorePages() && folder->loadMoreOnOpen) || MustReloadOnOpen(*folder))
             LoadFolderPage(*folder, true);
         else
             ShowFolder(*folder);

@@ -105,6 +105,8 @@ protected:
     virtual std::uint8_t RootKind() const = 0;
     // The kind of the view's recycle bin; 0 for a view without one.
     virtual std::uint8_t TrashKind() const = 0;
+    // Whether opening this loaded folder asks the service again (the photo view's years).
+    virtual bool MustReloadOnOpen(const TMYFILEINFO&) const { return false; }
 
     void LoadFolderPage(TMYFILEINFO& folder, bool selectAfterLoad);
 

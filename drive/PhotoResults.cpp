@@ -147,6 +147,8 @@ void OnPhotoGeneralResult(Json::Value& result, void* context) {
 
     auto year = std::make_shared<TMYFILEINFO>();
     year->id = folder->id;
+    // Named like the entry it stands for: shown for the album, it is the top level (refresh usable).
+    year->name = folder->name;
     year->mime = L"directory";
     year->kind = kSpacePhotoTime;
     year->total = 0;

@@ -3,17 +3,23 @@
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
 #include "drive/AbstractDiskWnd.h"
+#include "drive/PhotoView.h"
+#include "shell/MainMessages.h"
 #include "shell/UsedSpace.h"
 
 using namespace DuiLib;
 
 namespace {
 
-constexpr std::array<const wchar_t*, 2> kViewNames{L"myNetDisk", L"myShare"};
+constexpr std::array<const wchar_t*, 3> kViewNames{L"myNetDisk", L"myShare", L"myPhoto"};
 
 bool Is(const TNotifyUI& msg, const wchar_t* type) { return msg.sType == type; }
 
 bool StartsWith(const std::wstring& text, const std::wstring& start) { return text.rfind(start, 0) == 0; }
+
+CPhotoDiskWnd* PhotosOf(CAbstractDiskWnd* view) {
+    return view ? static_cast<CPhotoDiskWnd*>(view->GetInterface(L"PhotoDiskWnd")) : nullptr;
+}
 
 bool IsInside(CControlUI* control, const CControlUI* container) {
     for (; control && container; control = control->GetParent())
@@ -39,6 +45,12 @@ CAbstractDiskWnd* CDrivePageRouting::View(int page) const {
 }
 
 CAbstractDiskWnd* CDrivePageRouting::CurrentView() const { return m_pages ? View(m_pages->GetCurSel()) : nullptr; }
+
+CPhotoDiskWnd* CDrivePageRouting::CurrentPhotos() const { return PhotosOf(CurrentView()); }
+
+void CDrivePageRouting::ChoosePhotoTags(HWND mainWindow) {
+    if (CPhotoDiskWnd* photos = CurrentPhotos()) photos->AddTagToPhotos(mainWindow);
+}
 
 CAbstractDiskWnd* CDrivePageRouting::ViewByPrefix(const std::wstring& name, std::wstring* suffix) const {
     for (CAbstractDiskWnd* view : m_views)
@@ -75,7 +87,7 @@ bool CDrivePageRouting::HandleNotify(TNotifyUI& msg, HWND mainWindow) {
     }
     std::wstring suffix;
     if (CAbstractDiskWnd* view = ViewByPrefix(name, &suffix)) {
-        if (Is(msg, DUI_MSGTYPE_CLICK)) return OnClick(*view, suffix, sender);
+        if (Is(msg, DUI_MSGTYPE_CLICK)) return OnClick(*view, suffix, sender, mainWindow);
         if (Is(msg, DUI_MSGTYPE_SELECTCHANGED)) return OnSelectChanged(*view, suffix, sender);
         if (suffix == L"edtSearchWord" && Is(msg, DUI_MSGTYPE_SETFOCUS)) {
             view->ClearSearchHint();
@@ -91,6 +103,21 @@ bool CDrivePageRouting::HandleNotify(TNotifyUI& msg, HWND mainWindow) {
     if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && name == L"NetDiskTreeItem") {
         current->OpenTreeNode(TreeNodeOf(sender), (msg.wParam & MK_RBUTTON) != 0);
         return true;
+    }
+    if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && CurrentPhotos()) {
+        // The tag chooser is modal: it runs from the main window's queue, not inside the menu.
+        if (name == L"photo_rbutton_addTagFile") {
+            PostMessage(mainWindow, WM_MENU_COMMAND, kCommandPhotoTags, 0);
+            return true;
+        }
+        if (name == L"photo_rbutton_deleteTagFile") {
+            CurrentPhotos()->RemoveTagFromPhotos();
+            return true;
+        }
+        if (name == L"photo_rbutton_saveAs") {
+            CurrentPhotos()->SavePhotoAs(mainWindow);
+            return true;
+        }
     }
     if (Is(msg, DUI_MSGTYPE_ITEMACTIVATE) && name == L"NetDiskListItem") {
         current->ActivateRow(sender);
@@ -108,7 +135,9 @@ bool CDrivePageRouting::HandleNotify(TNotifyUI& msg, HWND mainWindow) {
     return false;
 }
 
-bool CDrivePageRouting::OnClick(CAbstractDiskWnd& view, const std::wstring& suffix, CControlUI* sender) {
+bool CDrivePageRouting::OnClick(CAbstractDiskWnd& view, const std::wstring& suffix, CControlUI* sender,
+                                HWND mainWindow) {
+    if (CPhotoDiskWnd* photos = PhotosOf(&view); photos && OnPhotoClick(*photos, suffix, mainWindow)) return true;
     if (suffix == L"ButtonBack")
         view.GoBack();
     else if (suffix == L"ButtonFront")
@@ -124,6 +153,20 @@ bool CDrivePageRouting::OnClick(CAbstractDiskWnd& view, const std::wstring& suff
     return true;
 }
 
+bool CDrivePageRouting::OnPhotoClick(CPhotoDiskWnd& photos, const std::wstring& suffix, HWND mainWindow) {
+    if (suffix == L"ButtonDeleteTag")
+        photos.DeleteTag(mainWindow);
+    else if (suffix == L"ButtonAddFile")
+        photos.AddTagToPhotos(mainWindow);
+    else if (suffix == L"ButtonRemoveFile")
+        photos.RemoveTagFromPhotos();
+    else if (suffix == L"ButtonSaveAt")
+        photos.SavePhotoAs(mainWindow);
+    else
+        return false;
+    return true;
+}
+
 bool CDrivePageRouting::OnSelectChanged(CAbstractDiskWnd& view, const std::wstring& suffix, CControlUI* sender) {
     if (suffix == L"btnshowlist" || suffix == L"btnshowview") {
         auto* option = static_cast<COptionUI*>(sender->GetInterface(L"Option"));
@@ -131,6 +174,12 @@ bool CDrivePageRouting::OnSelectChanged(CAbstractDiskWnd& view, const std::wstri
         const int mode = suffix == L"btnshowlist" ? 0 : 1;
         if (CTabLayoutUI* listSwitch = view.Controls().listSwitch) listSwitch->SelectItem(mode);
         view.SetListMode(mode);
+        return true;
+    }
+    if (suffix == L"tree_style_time" || suffix == L"tree_style_dir") {
+        auto* option = static_cast<COptionUI*>(sender->GetInterface(L"Option"));
+        CPhotoDiskWnd* photos = PhotosOf(&view);
+        if (option && option->IsSelected() && photos) photos->SetTreeStyle();
         return true;
     }
     if (suffix == L"dirtree" || suffix == L"TreeFileList" || suffix == L"TreeFileView") {

@@ -1,16 +1,17 @@
 #pragma once
 // The main window's notifications for its remote space pages (page 0 own space, page 1 shared
-// space): which view, and which of its operations, each one reaches.
+// space, page 2 photos): which view, and which of its operations, each one reaches.
 
 #include "duilib/UIlib.h"
 
 #include <array>
 
 class CAbstractDiskWnd;
+class CPhotoDiskWnd;
 
 class CDrivePageRouting {
 public:
-    // Finds the two views in the main window and binds their controls.
+    // Finds the three views in the main window and binds their controls.
     void Bind(DuiLib::CPaintManagerUI& manager, DuiLib::CTabLayoutUI* pages);
     // True when the notification was for a remote space page and has been handled.
     bool HandleNotify(DuiLib::TNotifyUI& msg, DuiLib::HWND mainWindow);
@@ -23,15 +24,21 @@ public:
     void RealignColumns();
 
     CAbstractDiskWnd* View(int page) const;
+    // 2026 with 4: the photos page's tag chooser for its selected photos.
+    void ChoosePhotoTags(DuiLib::HWND mainWindow);
 
 private:
     // The view of the page shown now, or null on the other pages.
     CAbstractDiskWnd* CurrentView() const;
     // The view whose control names start like `name`, or null.
     CAbstractDiskWnd* ViewByPrefix(const std::wstring& name, std::wstring* suffix) const;
-    bool OnClick(CAbstractDiskWnd& view, const std::wstring& suffix, DuiLib::CControlUI* sender);
+    bool OnClick(CAbstractDiskWnd& view, const std::wstring& suffix, DuiLib::CControlUI* sender,
+                 DuiLib::HWND mainWindow);
+    bool OnPhotoClick(CPhotoDiskWnd& photos, const std::wstring& suffix, DuiLib::HWND mainWindow);
+    // The photos page while it is the page shown, else null.
+    CPhotoDiskWnd* CurrentPhotos() const;
     bool OnSelectChanged(CAbstractDiskWnd& view, const std::wstring& suffix, DuiLib::CControlUI* sender);
 
-    std::array<CAbstractDiskWnd*, 2> m_views{};
+    std::array<CAbstractDiskWnd*, 3> m_views{};
     DuiLib::CTabLayoutUI* m_pages = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "client/text_encoding.h"
 #include "contacts/ContactRequests.h"
 #include "drive/DriveRequests.h"
+#include "drive/ServiceThumbnails.h"
 #include "duilib/UIWindowHost.h"
 #include "platform/desktop/shell_open.h"
 #include "platform/desktop/tray_icon.h"
@@ -83,6 +84,7 @@ void CMainWnd::InitWindow() {
     m_panels.Bind(m_PaintManager);
     SetContactsDelivery(ShellUiDelivery());
     SetDriveDelivery(ShellUiDelivery());
+    UseServiceThumbnails();
     m_drivePages.Bind(m_PaintManager, static_cast<CTabLayoutUI*>(Find(L"frameswitch")));
     UpdateZoomButtons();
 }
@@ -314,8 +316,10 @@ void CMainWnd::OnCommand(WPARAM command, LPARAM lParam) {
         case kCommandSettings:
             m_panels.RunSettingsDialog(GetHWND());
             break;
+        case kCommandPhotoTags:
+            m_drivePages.ChoosePhotoTags(GetHWND());
+            break;
         default:
-            // The photos page's tag dialog joins with its page.
             break;
     }
 }

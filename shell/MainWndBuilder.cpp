@@ -1,6 +1,7 @@
 #include "shell/MainWndBuilder.h"
 
 #include "drive/NetDiskWnd.h"
+#include "drive/PhotoView.h"
 #include "duilib/UIlib.h"
 #include "shell/MainWndPanels.h"
 #include "transfer/ui/TransStatusWnd.h"
@@ -12,8 +13,7 @@ DuiLib::CControlUI* CMainWndBuilder::CreateControl(DuiLib::LPCTSTR pstrClass) {
     if (tag == L"MyTransStatus") return new CTransStatusWnd();
     if (tag == L"MyNetDisk") return new CNetDiskWnd(CNetDiskWnd::kOwnSpace);
     if (tag == L"MyShare") return new CNetDiskWnd(CNetDiskWnd::kSharedSpace);
+    if (tag == L"MyPhoto") return new CPhotoDiskWnd;
     if (DuiLib::CControlUI* panel = CreatePanelControl(pstrClass)) return panel;
-    // The photos page is still to come: an empty container under the name the window looks up.
-    if (tag == L"MyPhoto") return new DuiLib::CVerticalLayoutUI;
     return m_controls.CreateControl(pstrClass);
 }

@@ -36,14 +36,15 @@ TEST_P(MainWndTags, BuildTheRightControl) {
     EXPECT_EQ(std::wstring(control->GetClass()), GetParam().className);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, MainWndTags,
-    ::testing::Values(TagCase{L"UserInfoWnd", L"UserInfoWnd"}, TagCase{L"FriendList", L"FriendsUI"},
-                      TagCase{L"friendlist", L"FriendsUI"}, TagCase{L"FRIENDLIST", L"FriendsUI"},
-                      TagCase{L"MyNetDisk", L"NetDiskWndUI"}, TagCase{L"MyShare", L"NetDiskWndUI"},
-                      TagCase{L"MyPhoto", L"VerticalLayoutUI"}, TagCase{L"MyTransStatus", L"TransStatusWndUI"},
-                      TagCase{L"MySettings", L"SettingsWnd"}, TagCase{L"Splitter", L"SplitterUI"},
-                      TagCase{L"LinkButton", L"LinkButtonUI"}, TagCase{L"mynetdisk", nullptr},
-                      TagCase{L"mysettings", nullptr}, TagCase{L"Button", nullptr}, TagCase{L"FriendLists", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Tags, MainWndTags,
+                         ::testing::Values(TagCase{L"UserInfoWnd", L"UserInfoWnd"},
+                                           TagCase{L"FriendList", L"FriendsUI"}, TagCase{L"friendlist", L"FriendsUI"},
+                                           TagCase{L"FRIENDLIST", L"FriendsUI"}, TagCase{L"MyNetDisk", L"NetDiskWndUI"},
+                                           TagCase{L"MyShare", L"NetDiskWndUI"}, TagCase{L"MyPhoto", L"NetDiskWndUI"},
+                                           TagCase{L"MyTransStatus", L"TransStatusWndUI"},
+                                           TagCase{L"MySettings", L"SettingsWnd"}, TagCase{L"Splitter", L"SplitterUI"},
+                                           TagCase{L"LinkButton", L"LinkButtonUI"}, TagCase{L"mynetdisk", nullptr},
+                                           TagCase{L"mysettings", nullptr}, TagCase{L"Button", nullptr},
+                                           TagCase{L"FriendLists", nullptr}));
 
 }  // namespace

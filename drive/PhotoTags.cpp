@@ -1,0 +1,50 @@
+// The photo page's tag operations: deleting a tag, tagging the selected photos through the tag
+// chooser and untagging them from the selected tag.
+#include "drive/DriveDelivery.h"
+#include "drive/DriveRequests.h"
+#include "drive/LabelListDlg.h"
+#include "drive/PhotoView.h"
+#include "settings/ConfirmDlg.h"
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr std::int32_t kUngroupedTagId = -1;
+
+}  // namespace
+
+void CPhotoDiskWnd::DeleteTag(HWND owner) {
+    if (CConfirmDlg::Ask(owner, L"是否要删除选定标签？") != 1) return;
+    CTreeNodeUI* node = SelectedTreeNode();
+    TMYFILEINFO* tag = ItemOfControl(node);
+    if (!tag || tag == RootItem()) return;
+    if (tag->id == kUngroupedTagId) {
+        NotifyDrive(kUiNoticeFailure, L"无法删除系统标签!");
+        return;
+    }
+    auto context = std::make_unique<FileOpContext>();
+    context->view = this;
+    context->element = node;
+    RequestPhotoTagDel(tag->id, std::move(context));
+}
+
+void CPhotoDiskWnd::AddTagToPhotos(HWND owner) {
+    const std::vector<std::int32_t> photoIds = SelectedPhotoIds();
+    if (photoIds.empty()) return;
+    if (LabelListDlg::Choose(owner, TagList(), m_chosenTagIds) != 1 || m_chosenTagIds.empty()) return;
+    // Each chosen tag lists its photos afresh when next shown.
+    for (const std::int32_t tagId : m_chosenTagIds) MarkStale(tagId);
+    RequestPhotoTagFileAdd(photoIds, m_chosenTagIds, this);
+}
+
+void CPhotoDiskWnd::RemoveTagFromPhotos() {
+    CTreeNodeUI* node = SelectedTreeNode();
+    const TMYFILEINFO* tag = ItemOfControl(node);
+    const std::vector<std::int32_t> photoIds = SelectedPhotoIds();
+    if (!tag || photoIds.empty()) return;
+    auto context = std::make_unique<FileOpContext>();
+    context->view = this;
+    context->element = node;
+    RequestPhotoTagFileDel(photoIds, {tag->id}, std::move(context));
+}

@@ -1,0 +1,96 @@
+// Journeys of the real program's photo page on a private X server, signed in with the demo
+// account: by date, by tag, and a photo tagged through the tag chooser. Screenshots go to
+// build/test/screens/.
+#include "shell/program_journey_support.h"  // tests/shell
+
+#include <QImage>
+
+namespace {
+
+using namespace programtest;
+
+[[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
+
+// Tree nodes and chooser rows are 26 high, below the insets of their lists.
+constexpr int kNodeHeight = 26;
+constexpr int kTreeInsetTop = 8;
+constexpr int kChooserInsetTop = 4;
+
+QImage Grab(const QRect& area) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Lets the program answer a step: the listing and the thumbnails come from the server.
+void Settle() {
+    uitest::RunUntil([] { return false; }, 2000);
+}
+
+// The centre of row `index` of a list whose rows start `insetTop` below its top.
+QPoint RowCentre(const QRect& list, int insetTop, int index) {
+    return {list.left() + 60, list.top() + insetTop + kNodeHeight * index + kNodeHeight / 2};
+}
+
+class PhotoJourney : public ProgramJourney {
+protected:
+    // A step's screenshot; the screen must have changed since the step before.
+    void Step(const QRect& main, const char* name) {
+        Settle();
+        Screenshot(main, name);
+        const QImage now = Grab(main);
+        EXPECT_NE(now, m_last) << name << " changed nothing on screen";
+        m_last = now;
+    }
+    QRect InMainRect(const QRect& main, const wchar_t* control) {
+        return ControlRect(kMainSkin, control, main.size()).translated(main.topLeft());
+    }
+    // A control of the photo page: the pages share one area, and a hidden page has no layout in
+    // the main window's skin, so the page's own skin is laid out in the own space page's area.
+    QRect InPhotoPage(const QRect& main, const wchar_t* control) {
+        const QRect page = InMainRect(main, L"myNetDisk");
+        return ControlRect(L"myPhotoDisk.xml", control, page.size()).translated(page.topLeft());
+    }
+    QImage m_last;
+};
+
+TEST_F(PhotoJourney, BrowseByDateAndByTagAndTagAPhotoThroughTheChooser) {
+    const std::optional<QRect> main = StartAndSignIn();
+    ASSERT_TRUE(main.has_value());
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"myphoto")));
+    Step(*main, "journey_photos_by_date.png");
+    ASSERT_TRUE(uitest::ClickAt(InPhotoPage(*main, L"PHOTODISK_btnshowview").center()));
+    Step(*main, "photo_journey_by_date_tiles.png");
+
+    ASSERT_TRUE(uitest::ClickAt(InPhotoPage(*main, L"PHOTODISK_tree_style_dir").center()));
+    Step(*main, "photo_journey_by_tag.png");
+    // Under the album: 未分组, 家人, 旅行.
+    const QRect tree = InPhotoPage(*main, L"PHOTODISK_dirtree");
+    ASSERT_TRUE(uitest::ClickAt(RowCentre(tree, kTreeInsetTop, 2)));
+    Step(*main, "journey_photos_family.png");
+
+    // The tiles fill the list switch (their own page of it has no layout in a fresh skin).
+    const QRect tiles = InPhotoPage(*main, L"PHOTODISK_FileListswitch");
+    ASSERT_TRUE(uitest::ClickAt(tiles.topLeft() + QPoint(70, 70)));
+    Step(*main, "journey_photos_selected.png");
+    ASSERT_TRUE(uitest::ClickAt(InPhotoPage(*main, L"PHOTODISK_ButtonAddFile").center()));
+    const std::optional<QRect> chooser = WaitForWindow(QStringLiteral("text_list_Dlg"));
+    ASSERT_TRUE(chooser.has_value());
+    Settle();
+    // The chooser offers 家人 and 旅行: check 旅行.
+    const QRect rows =
+        ControlRect(L"text_list_Dlg.xml", L"select_list", chooser->size()).translated(chooser->topLeft());
+    ASSERT_TRUE(uitest::ClickAt(RowCentre(rows, kChooserInsetTop, 1)));
+    Settle();
+    Screenshot(*chooser, "photo_journey_chooser.png");
+    Key("Return");
+    ASSERT_TRUE(WaitUntilGone(QStringLiteral("text_list_Dlg")));
+    Step(*main, "journey_photos_tagged.png");
+    // The success notice is a dialog of its own: Return closes it.
+    Key("Return");
+    Settle();
+
+    ASSERT_TRUE(uitest::ClickAt(RowCentre(tree, kTreeInsetTop, 3)));
+    Step(*main, "photo_journey_travel_after_tagging.png");
+    EXPECT_TRUE(m_program->Running());
+}
+
+}  // namespace
