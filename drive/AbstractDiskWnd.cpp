@@ -5,6 +5,7 @@
 #include "controls/MainBuilderCallback.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
+#include "drive/DiskViewControls.h"
 #include "drive/DriveRequests.h"
 #include "drive/LocalName.h"
 #include "drive/PathBar.h"
@@ -13,7 +14,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 
 using namespace DuiLib;
@@ -21,32 +21,6 @@ using namespace DuiLib;
 namespace {
 
 constexpr wchar_t kRecycleBinName[] = L"回收站";
-
-constexpr std::array<const wchar_t*, 23> kToolbarSuffixes{
-    L"ButtonNewFolder",
-    L"ButtonUpdate",
-    L"ButtonDownload",
-    L"ButtonCopy",
-    L"ButtonCut",
-    L"ButtonPaste",
-    L"ButtonDelete",
-    L"ButtonClear",
-    L"ButtonRestore",
-    L"ButtonRealDelete",
-    L"ButtonShare",
-    L"PublicDiskButtonGroup",
-    L"PrivateDiskButtonGroup",
-    L"PublicRecycleButtonGroup",
-    L"PrivateRecycleButtonGroup",
-    L"Button_Tag_Mgr",
-    L"ButtonNewTag",
-    L"ButtonDeleteTag",
-    L"tree_style_time",
-    L"tree_style_dir",
-    L"ButtonSaveAt",
-    L"ButtonAddFile",
-    L"ButtonRemoveFile",
-};
 
 bool IsInRecycleBin(const TMYFILEINFO& item) { return item.kind == kSpaceOwnTrash || item.kind == kSpaceSharedTrash; }
 
@@ -74,33 +48,7 @@ LPVOID CAbstractDiskWnd::GetInterface(std::wstring_view name) {
 void CAbstractDiskWnd::BindControls() {
     CPaintManagerUI* manager = GetManager();
     if (!manager) return;
-    auto find = [&](const std::wstring& suffix) {
-        return manager->FindSubControlByName(this, m_state.prefix + suffix);
-    };
-    m_controls.back = static_cast<CButtonUI*>(find(L"ButtonBack"));
-    m_controls.forward = static_cast<CButtonUI*>(find(L"ButtonFront"));
-    m_controls.refresh = static_cast<CButtonUI*>(find(L"ButtonRefresh"));
-    m_controls.tree = static_cast<CTreeViewUI*>(find(L"dirtree"));
-    m_controls.list = static_cast<CMultiListUI*>(find(L"TreeFileList"));
-    m_controls.tiles = static_cast<CTileListUI*>(find(L"TreeFileView"));
-    m_controls.listSwitch = static_cast<CTabLayoutUI*>(find(L"FileListswitch"));
-    m_controls.showList = static_cast<COptionUI*>(find(L"btnshowlist"));
-    m_controls.showTiles = static_cast<COptionUI*>(find(L"btnshowview"));
-    for (int level = 0; level < kPathBarLevels; ++level) {
-        const std::wstring number = std::to_wstring(level + 1);
-        m_controls.pathButtons[level] = static_cast<CButtonUI*>(find(L"ButtonFoot" + number));
-        m_controls.pathLabels[level] = static_cast<CLabelUI*>(find(L"LabelFoot" + number));
-    }
-    m_controls.pathBar = static_cast<CHorizontalLayoutUI*>(find(L"HL_FOOT_PATH"));
-    m_controls.diskSpace = static_cast<CProgressUI*>(find(L"HPprogdiskspace"));
-    m_controls.diskSpaceLayout = find(L"DiskSpaceLayout");
-    m_controls.status = static_cast<CLabelUI*>(find(L"statusbar_text"));
-    m_controls.tip = static_cast<CLabelUI*>(find(L"Message_Tip"));
-    m_controls.searchWord = static_cast<CEditUI*>(find(L"edtSearchWord"));
-    m_controls.search = static_cast<CButtonUI*>(find(L"btnNDSearch"));
-    m_controls.toolbar.clear();
-    for (const wchar_t* suffix : kToolbarSuffixes)
-        if (CControlUI* control = find(suffix)) m_controls.toolbar.emplace_back(suffix, control);
+    m_controls = FindDiskViewControls(*manager, this, m_state.prefix);
     if (m_controls.list) m_controls.list->SetNetDisk(this);
     if (m_controls.tiles) {
         m_controls.tiles->SetNetDisk(this);

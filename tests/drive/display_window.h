@@ -4,29 +4,13 @@
 #include "controls/MainBuilderCallback.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
-#include "drive/DiskViewState.h"
+#include "drive/DiskViewControls.h"
 #include "drive/FolderSort.h"
 #include "duilib/ui_test_support.h"  // tests/duilib
 
 #include <string>
 
 namespace drivetest {
-
-inline const wchar_t* kToolbarSuffixes[] = {L"ButtonNewFolder",
-                                            L"ButtonUpdate",
-                                            L"ButtonDownload",
-                                            L"ButtonCopy",
-                                            L"ButtonCut",
-                                            L"ButtonPaste",
-                                            L"ButtonDelete",
-                                            L"ButtonClear",
-                                            L"ButtonRestore",
-                                            L"ButtonRealDelete",
-                                            L"ButtonShare",
-                                            L"PublicDiskButtonGroup",
-                                            L"PrivateDiskButtonGroup",
-                                            L"PublicRecycleButtonGroup",
-                                            L"PrivateRecycleButtonGroup"};
 
 inline std::wstring DisplaySkin() {
     auto button = [](const wchar_t* suffix) {
@@ -69,19 +53,9 @@ public:
     }
 };
 
-// Finds the controls as the view does (prefix + suffix) and gives the header its plain texts.
+// Finds the controls as the view does and gives the header its plain texts.
 inline DiskViewControls FindDisplayControls(DuiLib::CPaintManagerUI& manager, const std::wstring& prefix) {
-    DiskViewControls controls;
-    auto find = [&](const wchar_t* suffix) { return manager.FindControl(prefix + suffix); };
-    controls.refresh = static_cast<DuiLib::CButtonUI*>(find(L"ButtonRefresh"));
-    controls.list = static_cast<DuiLib::CMultiListUI*>(find(L"TreeFileList"));
-    controls.tiles = static_cast<DuiLib::CTileListUI*>(find(L"TreeFileView"));
-    controls.listSwitch = static_cast<DuiLib::CTabLayoutUI*>(find(L"FileListswitch"));
-    controls.status = static_cast<DuiLib::CLabelUI*>(find(L"statusbar_text"));
-    controls.searchWord = static_cast<DuiLib::CEditUI*>(find(L"edtSearchWord"));
-    controls.search = static_cast<DuiLib::CButtonUI*>(find(L"btnNDSearch"));
-    for (const wchar_t* suffix : kToolbarSuffixes)
-        if (DuiLib::CControlUI* control = find(suffix)) controls.toolbar.emplace_back(suffix, control);
+    DiskViewControls controls = FindDiskViewControls(manager, nullptr, prefix);
     if (controls.list && controls.list->GetHeader()) {
         DuiLib::CListHeaderUI* header = controls.list->GetHeader();
         for (int column = 0; column < header->GetCount(); ++column)
