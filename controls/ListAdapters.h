@@ -4,19 +4,15 @@
 
 namespace DuiLib {
 
-// Paging state of a folder; the folder record a tree node carries in its tag starts with it.
-struct TFolderPagingUI {
-    bool bLoadMore = false;  // the next open of the folder fetches its next page
-    long long nTotal = -1;   // entries the service has, -1 while unknown
-    long long nLoaded = 0;   // entries fetched so far
-    bool HasMore() const { return nTotal >= 0 && nLoaded < nTotal; }
-};
-
-// The drive view side: shows a folder again, even the one already shown.
+// The drive view side. Only the view knows the folder behind a tree node, so the lists ask it
+// instead of reading the node's tag.
 class INetDiskViewUI {
 public:
     virtual ~INetDiskViewUI() = default;
-    virtual void ReopenNode(CTreeNodeUI* node) = 0;
+    // The node's folder has entries on the service that are not fetched yet.
+    virtual bool HasMorePages(CTreeNodeUI* node) = 0;
+    // Fetches the node's next page on its next open and opens it again.
+    virtual void LoadMore(CTreeNodeUI* node) = 0;
 };
 
 class IAdaptToTreeNode {
@@ -38,16 +34,11 @@ public:
     virtual void SetNetDisk(INetDiskViewUI* view) = 0;
 };
 
-inline TFolderPagingUI* FolderPagingOf(CTreeNodeUI* node) {
-    return node ? reinterpret_cast<TFolderPagingUI*>(node->GetTag()) : nullptr;
-}
-
 // Asks the view for the next page of the node's folder.
 inline void RequestNextPage(INetDiskViewUI* view, CTreeNodeUI* node) {
-    TFolderPagingUI* paging = FolderPagingOf(node);
-    if (!view || !paging) return;
-    paging->bLoadMore = true;
-    view->ReopenNode(node);
+    if (view && node) view->LoadMore(node);
 }
+
+inline bool HasMorePages(INetDiskViewUI* view, CTreeNodeUI* node) { return view && node && view->HasMorePages(node); }
 
 }  // namespace DuiLib

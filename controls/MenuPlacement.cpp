@@ -1,5 +1,7 @@
 #include "controls/MenuPlacement.h"
 
+#include <algorithm>
+
 namespace DuiLib {
 
 RECT PlaceSubmenu(const SubmenuPlacement& in) {
@@ -51,6 +53,12 @@ RECT KeepMenuOnDesktop(RECT menu, const RECT& desktop) {
     if (menu.left < desktop.left) shift(cx, 0);
     if (menu.top < desktop.top) shift(0, cy);
     return menu;
+}
+
+RECT KeepMenuInsideWindow(RECT menu, const RECT& window) {
+    const int up = std::max(0, menu.bottom - window.bottom);
+    const int left = std::max(0, menu.right - window.right);
+    return {menu.left - left, menu.top - up, menu.right - left, menu.bottom - up};
 }
 
 }  // namespace DuiLib

@@ -22,4 +22,8 @@ RECT PlaceSubmenu(const SubmenuPlacement& in);
 // right / down by its own size (each edge checked once, in that order).
 RECT KeepMenuOnDesktop(RECT menu, const RECT& desktop);
 
+// A context menu kept inside the window it belongs to: moved up by what passes the window's
+// bottom, then left by what passes its right edge.
+RECT KeepMenuInsideWindow(RECT menu, const RECT& window);
+
 }  // namespace DuiLib

@@ -110,8 +110,7 @@ void CTileListUI::EnableScrollBar(bool enableVertical, bool) { m_pList->EnableSc
 
 void CTileListUI::LineDown() {
     m_pList->LineDown();
-    const TFolderPagingUI* paging = FolderPagingOf(m_pTreeNode);
-    if (paging && paging->HasMore() && GetScrollPos().cy == GetScrollRange().cy) LazyLoad(m_pTreeNode);
+    if (HasMorePages(m_pNetDisk, m_pTreeNode) && GetScrollPos().cy == GetScrollRange().cy) LazyLoad(m_pTreeNode);
 }
 
 void CTileListUI::SetAttribute(const CDuiString& name, const CDuiString& value) {

@@ -4,7 +4,11 @@
 // and the context menus. Sends no request; navigation (CAbstractDiskWnd) calls it.
 
 #include "drive/DiskViewState.h"
+#include "drive/FolderElements.h"
+#include "drive/SelectionRules.h"
 #include "duilib/UIlib.h"
+
+#include <vector>
 
 class CFolderDisplay {
 public:
@@ -32,6 +36,14 @@ public:
     void ShowContextMenu(TMYFILEINFO* selectedFolder, DuiLib::HWND mainWindow);
 
 private:
+    // The header columns' widths as the user left them.
+    ColumnWidths HeaderColumnWidths() const;
+    // The sorted column's header shows its plain text again.
+    void RestoreSortedHeader();
+    // The items of the selected rows of the visible list or tiles.
+    std::vector<const TMYFILEINFO*> SelectedItems() const;
+    SelectionContext Context(const TMYFILEINFO& folder, const std::vector<const TMYFILEINFO*>& selected) const;
+
     DiskViewState& m_state;
     const DiskViewControls& m_controls;
 };

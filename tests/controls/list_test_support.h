@@ -7,10 +7,12 @@
 
 namespace listtest {
 
-// Counts the drive view's reopen requests.
+// Answers whether a folder has more pages and counts the requests for the next one.
 struct FakeView : DuiLib::INetDiskViewUI {
-    int reopened = 0;
-    void ReopenNode(DuiLib::CTreeNodeUI*) override { ++reopened; }
+    bool morePages = true;
+    int loadMoreCalls = 0;
+    bool HasMorePages(DuiLib::CTreeNodeUI*) override { return morePages; }
+    void LoadMore(DuiLib::CTreeNodeUI*) override { ++loadMoreCalls; }
 };
 
 // Sends one wheel notch to a control, as the window does.

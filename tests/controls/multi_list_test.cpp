@@ -212,15 +212,12 @@ TEST_F(MultiListTest, WheelAtTheEndAsksForTheNextPage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(true);
-        TFolderPagingUI paging;
         CTreeNodeUI node;
-        node.SetTag(reinterpret_cast<std::uintptr_t>(&paging));
         listtest::FakeView view;
         if (c.withNode) list->SetTreeNode(&node);
         if (c.withView) list->SetNetDisk(&view);
         for (int i = 0; i < 3; ++i) listtest::Wheel(list, true);
-        EXPECT_EQ(view.reopened, c.reopens);
-        EXPECT_EQ(paging.bLoadMore, c.reopens > 0);
+        EXPECT_EQ(view.loadMoreCalls, c.reopens);
         uitest::CloseWindow(window);
         window = nullptr;
     }

@@ -146,26 +146,23 @@ TEST_F(TileListTest, UpAndDownMoveByIndex) {
 TEST_F(TileListTest, WheelAtTheEndPagesOnlyWhileTheFolderHasMore) {
     struct Case {
         const char* name;
-        long long total;
-        long long loaded;
-        int reopens;
+        bool morePages;
+        int requests;
     };
     const Case cases[] = {
-        {"more entries on the service", 500, 100, 3},
-        {"fully loaded", 100, 100, 0},
-        {"total not known yet", -1, 100, 0},
+        {"more entries on the service", true, 3},
+        {"fully loaded or not known yet", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(450, 4);
-        TFolderPagingUI paging{false, c.total, c.loaded};
         CTreeNodeUI node;
-        node.SetTag(reinterpret_cast<std::uintptr_t>(&paging));
         listtest::FakeView view;
+        view.morePages = c.morePages;
         list->SetTreeNode(&node);
         list->SetNetDisk(&view);
         for (int i = 0; i < 3; ++i) listtest::Wheel(list, true);
-        EXPECT_EQ(view.reopened, c.reopens);
+        EXPECT_EQ(view.loadMoreCalls, c.requests);
         Close();
     }
 }
