@@ -4,6 +4,7 @@
 #include "client/marlet_client.h"
 #include "client/text_encoding.h"
 #include "contacts/ContactRequests.h"
+#include "drive/DriveRequests.h"
 #include "duilib/UIWindowHost.h"
 #include "platform/desktop/shell_open.h"
 #include "platform/desktop/tray_icon.h"
@@ -81,6 +82,8 @@ void CMainWnd::InitWindow() {
     if (m_transferPage) m_transferPage->FindControls();
     m_panels.Bind(m_PaintManager);
     SetContactsDelivery(ShellUiDelivery());
+    SetDriveDelivery(ShellUiDelivery());
+    m_drivePages.Bind(m_PaintManager, static_cast<CTabLayoutUI*>(Find(L"frameswitch")));
     UpdateZoomButtons();
 }
 
@@ -114,6 +117,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     }
     // The page knows its own controls: its tree, rows, buttons and list headers.
     if (m_transferPage && m_transferPage->HandleNotify(msg)) return;
+    if (m_drivePages.HandleNotify(msg, GetHWND())) return;
     if (msg.sType == DUI_MSGTYPE_CLICK)
         OnClick(msg);
     else if (msg.sType == DUI_MSGTYPE_SELECTCHANGED)
@@ -273,7 +277,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
                 }
                 CWindowWnd::HandleMessage(msg, wParam, lParam);
                 UpdateZoomButtons();
-                if ((wParam == SC_MAXIMIZE || wParam == SC_RESTORE) && m_transferPage) m_transferPage->RealignColumns();
+                if (wParam == SC_MAXIMIZE || wParam == SC_RESTORE) {
+                    if (m_transferPage) m_transferPage->RealignColumns();
+                    m_drivePages.RealignColumns();
+                }
                 return 0;
             case WM_SIZE:
                 UpdateZoomButtons();
@@ -322,6 +329,7 @@ void CMainWnd::ShowLoginDialog(int mode) {
         return;
     }
     if (m_transferPage) m_transferPage->Teardown();
+    m_drivePages.ForgetAll();
     m_panels.BeforeLoginDialog();
     SetMainWindowShown(false);
     SetFloatWindowShown(false);
@@ -342,6 +350,7 @@ void CMainWnd::OnSignedIn() {
     if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
     if (m_transferPage) m_transferPage->Init(this);
     m_panels.OnSignedIn();
+    m_drivePages.ActivateAll();
 }
 
 void CMainWnd::ShowSignedInAccount(const std::wstring& account) {
@@ -403,6 +412,7 @@ void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
         }
         LocalPaths::OnLogoutSucceeded();
         if (m_transferPage) m_transferPage->Teardown();
+        m_drivePages.ForgetAll();
         m_account.clear();
         if (CControlUI* account = Find(L"accountLbl")) account->SetText(m_account);
         m_panels.OnSignedOut();

@@ -5,6 +5,7 @@
 // the end of the program.
 
 #include "duilib/UIlib.h"
+#include "shell/DrivePageRouting.h"
 #include "shell/LoginHost.h"
 #include "shell/MainWndBuilder.h"
 #include "shell/MainWndPanels.h"
@@ -81,6 +82,7 @@ public:
     TrayMenuState MenuState() const;
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
     const MainWndPanels& Panels() const { return m_panels; }
+    const CDrivePageRouting& DrivePages() const { return m_drivePages; }
 
 private:
     void OnWindowInit();
@@ -115,6 +117,7 @@ private:
     MainWndDialogs m_dialogs;
     CMainWndBuilder m_builder;
     MainWndPanels m_panels;
+    CDrivePageRouting m_drivePages;
     std::unique_ptr<platform::TrayIcon> m_tray;
     CTransStatusWnd* m_transferPage = nullptr;
     // Kept from creation for the workers' posts: a post to a destroyed window is dropped.

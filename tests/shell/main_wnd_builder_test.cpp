@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     Tags, MainWndTags,
     ::testing::Values(TagCase{L"UserInfoWnd", L"UserInfoWnd"}, TagCase{L"FriendList", L"FriendsUI"},
                       TagCase{L"friendlist", L"FriendsUI"}, TagCase{L"FRIENDLIST", L"FriendsUI"},
-                      TagCase{L"MyNetDisk", L"VerticalLayoutUI"}, TagCase{L"MyShare", L"VerticalLayoutUI"},
+                      TagCase{L"MyNetDisk", L"NetDiskWndUI"}, TagCase{L"MyShare", L"NetDiskWndUI"},
                       TagCase{L"MyPhoto", L"VerticalLayoutUI"}, TagCase{L"MyTransStatus", L"TransStatusWndUI"},
                       TagCase{L"MySettings", L"SettingsWnd"}, TagCase{L"Splitter", L"SplitterUI"},
                       TagCase{L"LinkButton", L"LinkButtonUI"}, TagCase{L"mynetdisk", nullptr},

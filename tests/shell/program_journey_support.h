@@ -76,17 +76,28 @@ private:
     CMainWndBuilder m_builder;
 };
 
-// The centre of a control, relative to the top-left corner of a window of `size`.
-inline QPoint ControlCentre(const std::wstring& skin, const wchar_t* control, QSize size) {
+// Where a control lies, relative to the top-left corner of a window of `size`; empty when the
+// skin has no such control.
+inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size) {
     DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
     auto* probe = new SkinProbe(skin);
     probe->Create(nullptr, L"probe", 0, 0, 0, 0, size.width(), size.height());
     probe->GetPaintManager().UpdateLayout();
-    DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control);
-    const QPoint centre = found ? uitest::Centre(found) : QPoint(-1, -1);
+    QRect area;
+    if (DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control)) {
+        const DuiLib::RECT& rc = found->GetPos();
+        area = QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
+    }
     probe->Close(DuiLib::IDCLOSE);
     uitest::Pump();
-    return centre;
+    return area;
+}
+
+// The centre of a control, relative to the top-left corner of a window of `size`.
+inline QPoint ControlCentre(const std::wstring& skin, const wchar_t* control, QSize size) {
+    const QRect area = ControlRect(skin, control, size);
+    return area.isEmpty() ? QPoint(-1, -1)
+                          : QPoint((area.left() + area.right() + 1) / 2, (area.top() + area.bottom() + 1) / 2);
 }
 
 inline bool Key(const char* key) { return uitest::XDo({QStringLiteral("key"), QString::fromLatin1(key)}); }

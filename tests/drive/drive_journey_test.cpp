@@ -1,0 +1,85 @@
+// Journeys of the real program's own space and shared space pages on a private X server, signed
+// in with the demo account: into a folder and back, tiles and list, the filter box. Screenshots
+// go to build/test/screens/.
+#include "shell/program_journey_support.h"  // tests/shell
+
+#include <QImage>
+
+namespace {
+
+using namespace programtest;
+
+[[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
+
+// Rows of the own space list are 20 high; the first one lies under the header.
+constexpr int kRowHeight = 20;
+constexpr int kHeaderHeight = 25;
+
+bool DoubleClickAt(QPoint p) {
+    return uitest::XDo({QStringLiteral("mousemove"), uitest::Num(p.x()), uitest::Num(p.y()), QStringLiteral("click"),
+                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                        QStringLiteral("80"), QStringLiteral("1")});
+}
+
+QImage Grab(const QRect& area) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Lets the program answer a step: the listing comes from the server, then the page repaints.
+void Settle() {
+    uitest::RunUntil([] { return false; }, 1500);
+}
+
+class DriveJourney : public ProgramJourney {
+protected:
+    // A step's screenshot; the screen must have changed since the step before.
+    void Step(const QRect& main, const char* name) {
+        Settle();
+        Screenshot(main, name);
+        const QImage now = Grab(main);
+        EXPECT_NE(now, m_last) << name << " changed nothing on screen";
+        m_last = now;
+    }
+    QRect InMainRect(const QRect& main, const wchar_t* control) {
+        return ControlRect(kMainSkin, control, main.size()).translated(main.topLeft());
+    }
+    QImage m_last;
+};
+
+TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {
+    const std::optional<QRect> main = StartAndSignIn();
+    ASSERT_TRUE(main.has_value());
+    Step(*main, "drive_own_list.png");
+
+    // "文档" is the second entry of the demo account's top-level folder, after "共享资料".
+    const QRect list = InMainRect(*main, L"NETDISK_TreeFileList");
+    ASSERT_FALSE(list.isEmpty());
+    ASSERT_TRUE(DoubleClickAt({list.left() + 60, list.top() + kHeaderHeight + kRowHeight + kRowHeight / 2}));
+    Step(*main, "journey_drive_documents.png");
+
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonBack")));
+    Step(*main, "journey_drive_back.png");
+
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_btnshowview")));
+    Step(*main, "drive_own_tiles.png");
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_btnshowlist")));
+    Step(*main, "journey_drive_list_again.png");
+
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_edtSearchWord")));
+    Type("readme");
+    Key("Return");
+    Step(*main, "journey_drive_filter.png");
+
+    // The context menu of the one row left.
+    const QPoint row(list.left() + 60, list.top() + kHeaderHeight + kRowHeight / 2);
+    ASSERT_TRUE(uitest::XDo({QStringLiteral("mousemove"), uitest::Num(row.x()), uitest::Num(row.y()),
+                             QStringLiteral("click"), QStringLiteral("3")}));
+    Step(*main, "drive_context_menu.png");
+    Key("Escape");
+
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"myshare")));
+    Step(*main, "drive_shared.png");
+    EXPECT_TRUE(m_program->Running());
+}
+
+}  // namespace
