@@ -35,6 +35,11 @@ std::unique_ptr<FileOpContext> EditContext(IDiskView& view, const DiskViewState&
 
 }  // namespace
 
+void ShowRowName(CControlUI* element, bool listMode) {
+    if (CContainerUI* layout = LayoutOf(element))
+        if (CControlUI* label = layout->GetItemAt(listMode ? kListNameIndex : kTileNameIndex)) label->SetVisible(true);
+}
+
 CEditUI* CInPlaceEdit::Cover(CControlUI* covered, CControlUI* layout, int index, const std::wstring& text,
                              const wchar_t* name) {
     auto* label = static_cast<CLabelUI*>(covered->GetInterface(L"Label"));

@@ -17,6 +17,9 @@ class CTreeNodeUI;
 inline constexpr wchar_t kListEditName[] = L"NetDiskListEditItem";
 inline constexpr wchar_t kTreeEditName[] = L"NetDiskTreeEditItem";
 
+// A row (list mode) or tile whose edit control is gone shows its name label again.
+void ShowRowName(DuiLib::CControlUI* element, bool listMode);
+
 class CInPlaceEdit {
 public:
     CInPlaceEdit(IDiskView& view, DiskViewState& state, const DiskViewControls& controls)
