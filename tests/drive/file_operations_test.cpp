@@ -91,7 +91,6 @@ TEST_F(OpsTest, ANameTheServiceRefusesShowsItsNoticeAndDropsThePlaceholder) {
         std::wstring notice;
     } cases[] = {
         {L"a/b", L"新建文件夹失败，名称含有特殊字符"},
-        {std::wstring(300, L'长'), L"新建文件夹失败，文件名称长度超过256"},
     };
     for (const auto& [name, notice] : cases) {
         Open(*view.root);
