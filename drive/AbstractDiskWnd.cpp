@@ -27,7 +27,11 @@ bool IsInRecycleBin(const TMYFILEINFO& item) { return item.kind == kSpaceOwnTras
 }  // namespace
 
 CAbstractDiskWnd::CAbstractDiskWnd(int viewKind, const wchar_t* skinFile, std::wstring prefix, std::wstring title)
-    : m_tree(m_state, m_controls), m_history(m_state), m_display(m_state, m_controls) {
+    : m_tree(m_state, m_controls),
+      m_history(m_state),
+      m_display(m_state, m_controls),
+      m_edit(*this, m_state, m_controls),
+      m_operations(*this, m_state, m_controls, m_edit, WindowPrompts(this)) {
     m_state.viewKind = viewKind;
     m_state.prefix = std::move(prefix);
     m_state.title = std::move(title);
@@ -391,7 +395,10 @@ void CAbstractDiskWnd::LeaveEdit(CControlUI* element, CControlUI* editControl) {
     if (editControl && editControl == m_state.editControl && editControl->GetParent())
         if (auto* holder = static_cast<CContainerUI*>(editControl->GetParent()->GetInterface(L"Container")))
             holder->Remove(editControl);
-    if (CTreeNodeUI* node = TreeNodeOf(element); node && m_tree.Contains(node)) node->GetItemButton()->SetVisible(true);
+    if (CTreeNodeUI* node = TreeNodeOf(element); node && m_tree.Contains(node))
+        node->GetItemButton()->SetVisible(true);
+    else if (IsLiveElement(element))
+        ShowRowName(element, m_state.listMode);
     EndEdit();
 }
 

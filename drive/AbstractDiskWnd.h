@@ -10,6 +10,7 @@
 #include "drive/DiskTree.h"
 #include "drive/DiskView.h"
 #include "drive/DiskViewState.h"
+#include "drive/FileOperations.h"
 #include "drive/FolderDisplay.h"
 #include "drive/RequestContexts.h"
 #include "duilib/UIlib.h"
@@ -91,6 +92,9 @@ public:
     bool IsStale(std::int32_t folderId) const;
     void Unmark(std::int32_t folderId);
 
+    CFileOperations& Operations() { return m_operations; }
+    CInPlaceEdit& Edit() { return m_edit; }
+
     const DiskViewState& State() const { return m_state; }
     const DiskViewControls& Controls() const { return m_controls; }
     TMYFILEINFO* CurrentFolder() const { return m_state.currentFolder.lock().get(); }
@@ -133,5 +137,7 @@ private:
     CDiskTree m_tree;
     CDiskHistory m_history;
     CFolderDisplay m_display;
+    CInPlaceEdit m_edit;
+    CFileOperations m_operations;
     std::function<void(DuiLib::CProgressUI*)> m_requestSpace;
 };

@@ -101,7 +101,13 @@ bool CDrivePageRouting::HandleNotify(TNotifyUI& msg, HWND mainWindow) {
     CAbstractDiskWnd* current = CurrentView();
     if (!current) return false;
     if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && name == L"NetDiskTreeItem") {
-        current->OpenTreeNode(TreeNodeOf(sender), (msg.wParam & MK_RBUTTON) != 0);
+        CTreeNodeUI* node = TreeNodeOf(sender);
+        const bool rightButton = (msg.wParam & MK_RBUTTON) != 0;
+        // A left click on the node already selected names it anew (not in the photo view).
+        if (!rightButton && !CurrentPhotos() && node && node == current->SelectedTreeNode() &&
+            current->Edit().BeginTreeEdit(node, false))
+            return true;
+        current->OpenTreeNode(node, rightButton);
         return true;
     }
     if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && CurrentPhotos()) {
@@ -116,6 +122,26 @@ bool CDrivePageRouting::HandleNotify(TNotifyUI& msg, HWND mainWindow) {
         }
         if (name == L"photo_rbutton_saveAs") {
             CurrentPhotos()->SavePhotoAs(mainWindow);
+            return true;
+        }
+    }
+    if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && name == L"NetDiskListItem") {
+        // Sent before the press changes the selection: a row selected alone already may be renamed.
+        if ((msg.wParam & MK_RBUTTON) == 0)
+            current->Operations().OnNameClick(sender, static_cast<std::int16_t>(msg.lParam & 0xFFFF),
+                                              static_cast<std::int16_t>((msg.lParam >> 16) & 0xFFFF));
+        return true;
+    }
+    // The drive menus' items belong to the own and the shared space only.
+    if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && StartsWith(name, L"netDisk_rbutton_"))
+        return !CurrentPhotos() && current->Operations().Run(name);
+    if (Is(msg, DUI_MSGTYPE_RETURN) || Is(msg, DUI_MSGTYPE_KILLFOCUS)) {
+        if (name == kListEditName) {
+            current->Edit().CommitRowEdit();
+            return true;
+        }
+        if (name == kTreeEditName) {
+            current->Edit().CommitTreeEdit();
             return true;
         }
     }
@@ -149,7 +175,7 @@ bool CDrivePageRouting::OnClick(CAbstractDiskWnd& view, const std::wstring& suff
     else if (StartsWith(suffix, L"ButtonFoot"))
         view.OnPathButton(sender);
     else
-        return false;
+        return view.Operations().Run(suffix);
     return true;
 }
 

@@ -1,0 +1,38 @@
+#include "drive/FreeNames.h"
+
+#include <algorithm>
+
+namespace {
+
+bool HasChildNamed(const TMYFILEINFO& folder, const std::wstring& name) {
+    return std::ranges::any_of(folder.children, [&](const auto& child) { return child->name == name; });
+}
+
+bool IsFree(const std::filesystem::path& candidate, const std::set<std::filesystem::path>& taken) {
+    std::error_code error;
+    return !taken.contains(candidate) && !std::filesystem::exists(std::filesystem::symlink_status(candidate, error));
+}
+
+}  // namespace
+
+std::wstring ProposeFolderName(const TMYFILEINFO& folder) {
+    const std::wstring base = L"新建文件夹";
+    std::wstring name = base;
+    for (int number = 1; HasChildNamed(folder, name); ++number) name = base + L" (" + std::to_wstring(number) + L")";
+    return name;
+}
+
+std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const std::wstring& name,
+                                    const std::set<std::filesystem::path>& taken) {
+    std::filesystem::path candidate = folder / name;
+    if (IsFree(candidate, taken)) return candidate;
+    // A leading dot starts a hidden name, not an extension.
+    const std::size_t dot = name.rfind(L'.');
+    const bool hasExtension = dot != std::wstring::npos && dot > 0;
+    const std::wstring stem = hasExtension ? name.substr(0, dot) : name;
+    const std::wstring extension = hasExtension ? name.substr(dot) : L"";
+    for (int number = 1;; ++number) {
+        candidate = folder / (stem + L" (" + std::to_wstring(number) + L")" + extension);
+        if (IsFree(candidate, taken)) return candidate;
+    }
+}

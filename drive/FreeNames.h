@@ -1,0 +1,17 @@
+#pragma once
+// Names that do not clash: the proposal for a new folder among a folder's children, and a local
+// file name that no file in the download folder has yet.
+
+#include "drive/FileInfo.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+// "新建文件夹", else "新建文件夹 (1)", "新建文件夹 (2)" … whichever no child of `folder` carries.
+std::wstring ProposeFolderName(const TMYFILEINFO& folder);
+
+// `folder`/`name` when neither a file there nor `taken` has it yet, else the first free
+// "stem (n).ext" (n = 1, 2 …). `name` is a local name already (see LocalNameFor).
+std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const std::wstring& name,
+                                    const std::set<std::filesystem::path>& taken = {});
