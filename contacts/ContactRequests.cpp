@@ -69,17 +69,17 @@ bool RequestContactGroups(bool withFriends) {
     if (!delivery.CanRequest()) return false;
     if (withFriends)
         MarletClient::GetFriendshipsGroupsDeep(0, kPageSize, delivery.complete,
-                                               delivery.record(&OnContactGroupsResult, nullptr));
+                                               delivery.record(&OnContactGroupsResult, nullptr, nullptr));
     else
         MarletClient::GetFriendshipsGroups(0, kPageSize, delivery.complete,
-                                           delivery.record(&OnContactGroupNamesResult, nullptr));
+                                           delivery.record(&OnContactGroupNamesResult, nullptr, nullptr));
     return true;
 }
 
 bool RequestGroupFriends(std::int32_t groupId) {
     if (!delivery.CanRequest()) return false;
     MarletClient::GetFriendshipsFriends(std::to_string(groupId), 0, kPageSize, delivery.complete,
-                                        delivery.record(&OnGroupFriendsResult, GroupContext(groupId)));
+                                        delivery.record(&OnGroupFriendsResult, GroupContext(groupId), nullptr));
     return true;
 }
 

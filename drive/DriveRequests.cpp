@@ -12,13 +12,13 @@ namespace {
 using Handler = void (*)(Json::Value& result, void* context);
 using StringList = MarletClient::StringList;
 
-// Issues one operation with the delivery's completion and a record naming the handler and the
-// context.
+// Issues one operation with the delivery's completion and a record naming the handler, the
+// context and how to free the context if the result is dropped (null for a view).
 template <typename Issue>
-bool SendWith(Handler handler, void* context, Issue issue) {
+bool SendWith(Handler handler, void* context, void (*release)(void*), Issue issue) {
     const UiDelivery& delivery = DriveDelivery();
     if (!delivery.CanRequest()) return false;
-    issue(delivery.complete, delivery.record(handler, context));
+    issue(delivery.complete, delivery.record(handler, context, release));
     return true;
 }
 
@@ -26,7 +26,8 @@ bool SendWith(Handler handler, void* context, Issue issue) {
 template <typename Context, typename Issue>
 bool Send(Handler handler, std::unique_ptr<Context> context, Issue issue) {
     if (!DriveDelivery().CanRequest()) return false;
-    return SendWith(handler, context.release(), issue);
+    return SendWith(
+        handler, context.release(), [](void* dropped) { delete static_cast<Context*>(dropped); }, issue);
 }
 
 std::string Decimal(std::int32_t number) { return std::to_string(number); }
@@ -186,23 +187,23 @@ bool RequestPhotoTagFileDel(const IdList& photoIds, const IdList& tagIds, std::u
 }
 
 bool RequestFmTrashDelAll(IDiskView* view) {
-    return SendWith(&OnTrashEmptyResult, view,
+    return SendWith(&OnTrashEmptyResult, view, nullptr,
                     [&](CallBackFunc complete, void* record) { MarletClient::FmTrashDelAll(complete, record); });
 }
 
 bool RequestShareTrashDelAll(IDiskView* view) {
-    return SendWith(&OnShareTrashEmptyResult, view,
+    return SendWith(&OnShareTrashEmptyResult, view, nullptr,
                     [&](CallBackFunc complete, void* record) { MarletClient::ShareTrashDelAll(complete, record); });
 }
 
 bool RequestFmTrashResume(const IdList& entryIds, IDiskView* view) {
-    return SendWith(&OnTrashRestoreResult, view, [&](CallBackFunc complete, void* record) {
+    return SendWith(&OnTrashRestoreResult, view, nullptr, [&](CallBackFunc complete, void* record) {
         MarletClient::FmTrashResume(Decimals(entryIds), complete, record);
     });
 }
 
 bool RequestPhotoTagFileAdd(const IdList& photoIds, const IdList& tagIds, IDiskView* view) {
-    return SendWith(&OnTagFileAddResult, view, [&](CallBackFunc complete, void* record) {
+    return SendWith(&OnTagFileAddResult, view, nullptr, [&](CallBackFunc complete, void* record) {
         MarletClient::PhotoTagFileAdd(Decimals(photoIds), Decimals(tagIds), complete, record);
     });
 }

@@ -20,7 +20,7 @@ bool RequestDownload(std::int32_t fileId, const std::wstring& localPath, bool op
     const UiDelivery& delivery = DriveDelivery();
     if (!delivery.CanRequest()) return false;
     MarletClient::FmDownloadFile(std::to_string(fileId), WideToAnsi(localPath), openAfterDownload, delivery.complete,
-                                 delivery.record(&OnDownloadAddedResult, view), false);
+                                 delivery.record(&OnDownloadAddedResult, view, nullptr), false);
     return true;
 }
 
@@ -31,7 +31,7 @@ bool RequestUpload(std::int32_t folderId, const std::vector<std::wstring>& local
     paths.reserve(localPaths.size());
     for (const std::wstring& path : localPaths) paths.push_back(WideToAnsi(path));
     MarletClient::FmUploadFiles(std::to_string(folderId), paths, "", delivery.complete,
-                                delivery.record(&OnUploadAddedResult, view));
+                                delivery.record(&OnUploadAddedResult, view, nullptr));
     return true;
 }
 

@@ -36,6 +36,7 @@ void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam) {
     std::unique_ptr<UiCallbackRecord> record(
         reinterpret_cast<UiCallbackRecord*>(lParam));  // NOLINT(performance-no-int-to-ptr)
     if (!copy || !record || !record->handler) return;
+    record->release = nullptr;  // the handler owns the context from here
     try {
         record->handler(*copy, record->context);
     } catch (...) {
@@ -65,8 +66,8 @@ std::unique_ptr<std::wstring> TakeNoticeText(DuiLib::LPARAM lParam) {
 UiDelivery ShellUiDelivery() {
     return {
         PostToUiThread,
-        [](void (*handler)(Json::Value&, void*), void* context) -> void* {
-            return new UiCallbackRecord{handler, context};
+        [](void (*handler)(Json::Value&, void*), void* context, void (*release)(void*)) -> void* {
+            return new UiCallbackRecord{handler, context, release};
         },
         PostNotice,
     };

@@ -14,6 +14,13 @@
 struct UiCallbackRecord {
     void (*handler)(Json::Value& result, void* context) = nullptr;
     void* context = nullptr;  // must stay valid until the handler has run
+    // Frees the context when the record goes without its handler having run (a dropped result);
+    // a handler that runs frees its context itself.
+    void (*release)(void* context) = nullptr;
+
+    ~UiCallbackRecord() {
+        if (release && context) release(context);
+    }
 };
 
 // wParam: a heap copy of the result (Json::Value*); lParam: the UiCallbackRecord*.

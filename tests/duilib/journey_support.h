@@ -5,7 +5,9 @@
 
 #include <QProcess>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -61,6 +63,14 @@ private:
         m_pid = ::fork();
         if (m_pid < 0) return false;
         if (m_pid == 0) {
+            // The server goes with this program even when it dies without cleaning up, and never
+            // holds the test's output open (ctest waits for that to close).
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet >= 0) {
+                ::dup2(quiet, STDOUT_FILENO);
+                ::dup2(quiet, STDERR_FILENO);
+            }
             ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
                      static_cast<char*>(nullptr));
             ::_exit(127);

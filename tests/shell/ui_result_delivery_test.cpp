@@ -100,6 +100,37 @@ TEST_F(UiResultDelivery, ResultsWithoutATargetAreDropped) {
     EXPECT_TRUE(seen_.numbers.empty());
 }
 
+// A context the handler would have freed is freed once, whether the handler runs or the result
+// is dropped on its way (no target, or the window dropping its queue).
+TEST_F(UiResultDelivery, ADroppedResultFreesItsContextAndAHandledOneLeavesItToTheHandler) {
+    static int released = 0;
+    static int handled = 0;
+    auto record = [] {
+        return new UiCallbackRecord{[](Json::Value&, void* context) {
+                                        ++handled;
+                                        delete static_cast<int*>(context);
+                                    },
+                                    new int(7),
+                                    [](void* context) {
+                                        ++released;
+                                        delete static_cast<int*>(context);
+                                    }};
+    };
+    Json::Value result = Result(1);
+    PostToUiThread(result, record());
+    uitest::Pump();
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(released, 0);
+
+    SetUiResultTarget(nullptr);
+    PostToUiThread(result, record());
+    EXPECT_EQ(released, 1);
+
+    DropUiResult(reinterpret_cast<WPARAM>(new Json::Value(result)), reinterpret_cast<LPARAM>(record()));
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(handled, 1);
+}
+
 TEST_F(UiResultDelivery, MessagesWithNullParametersRunNoHandler) {
     struct Case {
         bool withCopy;
