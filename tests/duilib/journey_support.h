@@ -8,61 +8,25 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace uitest {
 
-// A private X server for this program, started before main so that Qt connects to it. Many test
-// programs start one at once (ctest -j): each tries displays from a start derived from its pid,
-// skips any display whose lock or socket exists, and keeps a server only once its own process is
-// alive and its socket answers; a server that lost the race for its display is replaced.
+// A private X server for this program, started before main so that Qt connects to it.
 class PrivateXServer {
 public:
     PrivateXServer() {
-        const int first = 100 + static_cast<int>(::getpid() % 800);
-        for (int attempt = 0; attempt < kAttempts && !m_ready; ++attempt) {
-            const int display = first + attempt;
-            if (InUse(display)) continue;
-            m_ready = Start(display);
-        }
-    }
-    ~PrivateXServer() { Stop(); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-    bool Ready() const { return m_ready; }
-
-private:
-    static constexpr int kAttempts = 40;
-
-    static std::string SocketPath(int display) { return "/tmp/.X11-unix/X" + std::to_string(display); }
-    static bool InUse(int display) {
-        const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-        return ::access(lock.c_str(), F_OK) == 0 || ::access(SocketPath(display).c_str(), F_OK) == 0;
-    }
-    static bool Answers(int display) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0) return false;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", SocketPath(display).c_str());
-        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        ::close(fd);
-        return connected;
-    }
-    bool Alive() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
-
-    bool Start(int display) {
-        const std::string name = ":" + std::to_string(display);
+        int fds[2];
+        if (::pipe(fds) != 0) return;
         m_pid = ::fork();
-        if (m_pid < 0) return false;
         if (m_pid == 0) {
+            ::close(fds[0]);
             // The server goes with this program even when it dies without cleaning up, and never
             // holds the test's output open (ctest waits for that to close).
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -71,36 +35,36 @@ private:
                 ::dup2(quiet, STDOUT_FILENO);
                 ::dup2(quiet, STDERR_FILENO);
             }
-            ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+            std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Up to 20 s for the socket; a server that finds its display taken exits on its own.
-        for (int wait = 0; wait < 400; ++wait) {
-            if (!Alive()) {
-                m_pid = -1;
-                return false;
-            }
-            if (Answers(display)) break;
-            ::usleep(50 * 1000);
+        ::close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c = 0;
+        while (m_pid > 0) {
+            ssize_t n = ::read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
         }
-        // The socket may belong to a server that won the race: ours must still be running.
-        ::usleep(100 * 1000);
-        if (!Alive() || !Answers(display)) {
-            Stop();
-            return false;
-        }
-        ::setenv("DISPLAY", name.c_str(), 1);
+        ::close(fds[0]);
+        if (number.empty()) return;
+        std::string display = ":" + number;
+        ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return true;
+        m_ready = true;
     }
-    void Stop() {
+    ~PrivateXServer() {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
     }
+    bool Ready() const { return m_ready; }
 
+private:
     pid_t m_pid = -1;
     bool m_ready = false;
 };
