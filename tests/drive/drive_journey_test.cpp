@@ -1,9 +1,7 @@
 // Journeys of the real program's own space and shared space pages on a private X server, signed
 // in with the demo account: into a folder and back, tiles and list, the filter box. Screenshots
 // go to build/test/screens/.
-#include "shell/program_journey_support.h"  // tests/shell
-
-#include <QImage>
+#include "drive_page_journey.h"
 
 namespace {
 
@@ -21,29 +19,9 @@ bool DoubleClickAt(QPoint p) {
                         QStringLiteral("80"), QStringLiteral("1")});
 }
 
-QImage Grab(const QRect& area) {
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-// Lets the program answer a step: the listing comes from the server, then the page repaints.
-void Settle() {
-    uitest::RunUntil([] { return false; }, 1500);
-}
-
-class DriveJourney : public ProgramJourney {
+class DriveJourney : public drivetest::DrivePageJourney {
 protected:
-    // A step's screenshot; the screen must have changed since the step before.
-    void Step(const QRect& main, const char* name) {
-        Settle();
-        Screenshot(main, name);
-        const QImage now = Grab(main);
-        EXPECT_NE(now, m_last) << name << " changed nothing on screen";
-        m_last = now;
-    }
-    QRect InMainRect(const QRect& main, const wchar_t* control) {
-        return ControlRect(kMainSkin, control, main.size()).translated(main.topLeft());
-    }
-    QImage m_last;
+    DriveJourney() : DrivePageJourney(1500) {}
 };
 
 TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {

@@ -1,9 +1,7 @@
 // Journeys of the real program's photo page on a private X server, signed in with the demo
 // account: by date, by tag, and a photo tagged through the tag chooser. Screenshots go to
 // build/test/screens/.
-#include "shell/program_journey_support.h"  // tests/shell
-
-#include <QImage>
+#include "drive_page_journey.h"
 
 namespace {
 
@@ -16,40 +14,20 @@ constexpr int kNodeHeight = 26;
 constexpr int kTreeInsetTop = 8;
 constexpr int kChooserInsetTop = 4;
 
-QImage Grab(const QRect& area) {
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-// Lets the program answer a step: the listing and the thumbnails come from the server.
-void Settle() {
-    uitest::RunUntil([] { return false; }, 2000);
-}
-
 // The centre of row `index` of a list whose rows start `insetTop` below its top.
 QPoint RowCentre(const QRect& list, int insetTop, int index) {
     return {list.left() + 60, list.top() + insetTop + kNodeHeight * index + kNodeHeight / 2};
 }
 
-class PhotoJourney : public ProgramJourney {
+class PhotoJourney : public drivetest::DrivePageJourney {
 protected:
-    // A step's screenshot; the screen must have changed since the step before.
-    void Step(const QRect& main, const char* name) {
-        Settle();
-        Screenshot(main, name);
-        const QImage now = Grab(main);
-        EXPECT_NE(now, m_last) << name << " changed nothing on screen";
-        m_last = now;
-    }
-    QRect InMainRect(const QRect& main, const wchar_t* control) {
-        return ControlRect(kMainSkin, control, main.size()).translated(main.topLeft());
-    }
+    PhotoJourney() : DrivePageJourney(2000) {}
     // A control of the photo page: the pages share one area, and a hidden page has no layout in
     // the main window's skin, so the page's own skin is laid out in the own space page's area.
     QRect InPhotoPage(const QRect& main, const wchar_t* control) {
         const QRect page = InMainRect(main, L"myNetDisk");
         return ControlRect(L"myPhotoDisk.xml", control, page.size()).translated(page.topLeft());
     }
-    QImage m_last;
 };
 
 TEST_F(PhotoJourney, BrowseByDateAndByTagAndTagAPhotoThroughTheChooser) {
