@@ -59,13 +59,15 @@ TEST_F(FileTransferTest, DownloadContinuesFromThePartialFile) {
     EXPECT_TRUE(ReadWholeFile(File("copy")) == original);
 }
 
-// Ranges have grown to megabytes by 30 %: the pause cuts one of them short and the partial file
-// written with them is resumed.
+// The pause cuts a range short mid-way and the partial file written before it is resumed. The
+// rate is limited so that the pause lands well before the end even when this thread is starved:
+// unlimited, one range can carry the download from 41 % to the end.
 TEST_F(FileTransferTest, PausedDownloadResumesWhereItStopped) {
     const std::string original = RandomBytes(5 * 1000 * 1000);
     WriteWholeFile(File("big"), original);
     const std::string fileId = service_.Upload(File("big"));
     ASSERT_FALSE(fileId.empty());
+    CTaskManager::GetInstance()->ApplySpeedLimits(0, 2500);
     const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("big.copy"));
     while (download->GetTaskPercentage() < 30 && download->GetTaskState() != CTask::kStateCompleted) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -77,6 +79,7 @@ TEST_F(FileTransferTest, PausedDownloadResumesWhereItStopped) {
     EXPECT_LT(partial, static_cast<std::int64_t>(original.size()));
     EXPECT_TRUE(ReadWholeFile(File("big.copy.tmp")) == original.substr(0, partial));
 
+    CTaskManager::GetInstance()->ApplySpeedLimits(0, 0);
     CTaskManager::GetInstance()->Start(download->GetTaskId());
     ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
     EXPECT_TRUE(ReadWholeFile(File("big.copy")) == original);

@@ -20,6 +20,8 @@ LiveService::LiveService() : server_(ServerData(folder_)) {
 }
 
 LiveService::~LiveService() {
+    // A limit set by a failed test would slow every test after it.
+    CTaskManager::GetInstance()->ApplySpeedLimits(0, 0);
     session_.reset();
     MarletClient::UserLogout(nullptr, nullptr);
     CTaskWorkerExecuter::WaitForWorkers();
