@@ -41,7 +41,9 @@ CAbstractDiskWnd::CAbstractDiskWnd(int viewKind, const wchar_t* skinFile, std::w
 }
 
 CAbstractDiskWnd::~CAbstractDiskWnd() {
-    // The rows and nodes go with the container; the items must not point at them meanwhile.
+    // The rows and nodes go with the container; the items must not point at them meanwhile. An
+    // edit still open ends quietly: the buttons go with the view.
+    EndEdit();
     Forget();
 }
 
@@ -73,7 +75,7 @@ void CAbstractDiskWnd::Forget() {
     m_state.pendingItems.clear();
     m_state.pendingOperation = kPendingNone;
     m_state.staleFolderIds.clear();
-    EndEdit();
+    DropEdit();
     m_state.rootItem.reset();
     m_state.trashItem.reset();
 }
@@ -130,8 +132,8 @@ void CAbstractDiskWnd::KeepShownNodes(const std::function<void()>& change) {
     if (const auto stillSelected = selectedRef.lock();
         stillSelected && stillSelected->treeNode && !stillSelected->treeNode->IsSelected())
         CDiskTree::Select(stillSelected->treeNode);
-    if (m_state.editedTreeNode && !IsLiveElement(m_state.editedTreeNode)) EndEdit();
-    if (m_state.editedRow && !IsLiveElement(m_state.editedRow)) EndEdit();
+    if (m_state.editedTreeNode && !IsLiveElement(m_state.editedTreeNode)) DropEdit();
+    if (m_state.editedRow && !IsLiveElement(m_state.editedRow)) DropEdit();
 }
 
 TMYFILEINFO* CAbstractDiskWnd::ListedFolder() const {
@@ -318,7 +320,7 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
 void CAbstractDiskWnd::ClearLists() {
     if (m_controls.list && m_controls.list->GetCount() > 0) m_controls.list->RemoveAll();
     if (m_controls.tiles && m_controls.tiles->GetCount() > 0) m_controls.tiles->RemoveAll();
-    if (m_state.editedRow) EndEdit();
+    if (m_state.editedRow) DropEdit();
 }
 
 void CAbstractDiskWnd::SetListsNode(CTreeNodeUI* node) {
@@ -389,6 +391,13 @@ void CAbstractDiskWnd::EndEdit() {
     m_state.editedRow = nullptr;
     m_state.editControl = nullptr;
     m_state.editIsNew = false;
+}
+
+void CAbstractDiskWnd::DropEdit() {
+    if (!m_state.editControl) return;
+    EndEdit();
+    // A new folder or tag whose element went is abandoned: its button is usable again.
+    EnableNewButton();
 }
 
 void CAbstractDiskWnd::LeaveEdit(CControlUI* element, CControlUI* editControl) {

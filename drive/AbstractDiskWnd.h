@@ -113,8 +113,11 @@ protected:
     virtual bool MustReloadOnOpen(const TMYFILEINFO&) const { return false; }
 
     void LoadFolderPage(TMYFILEINFO& folder, bool selectAfterLoad);
+    CDiskTree& Tree() { return m_tree; }
 
 private:
+    // Ends an edit whose element is gone.
+    void DropEdit();
     TMYFILEINFO* FindFolder(const ItemRef& ref) const;
     std::shared_ptr<TMYFILEINFO> MakeTopItem(std::uint8_t kind, const std::wstring& name) const;
     void RebuildFromService();

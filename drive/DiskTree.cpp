@@ -93,6 +93,14 @@ void CDiskTree::RebuildChildNodes(DuiLib::CTreeNodeUI* node, bool photoTimeStyle
     node->SetAttribute(L"folderattr", node->IsHasChild() ? kParentExpander : kNoExpander);
 }
 
+DuiLib::CTreeNodeUI* CDiskTree::InsertFirstChild(DuiLib::CTreeNodeUI* parent, TMYFILEINFO& item, bool photoTimeStyle) {
+    if (!parent) return nullptr;
+    DuiLib::CTreeNodeUI* node = MakeNode(item, photoTimeStyle);
+    parent->AddChildNodeAt(node, 0);
+    parent->SetAttribute(L"folderattr", kParentExpander);
+    return node;
+}
+
 void CDiskTree::RemoveChildNodes(DuiLib::CTreeNodeUI* node) {
     while (node->IsHasChild()) RemoveNode(node->GetChildNode(node->GetCountChild() - 1));
 }

@@ -25,6 +25,9 @@ public:
     // Replaces the node's child nodes with one per child folder of its item (recursively for the
     // loaded ones) and sets its expander. The item must be a loaded folder.
     void RebuildChildNodes(DuiLib::CTreeNodeUI* node, bool photoTimeStyle);
+    // A node for `item`, which its parent does not list yet, inserted as the first child of
+    // `parent` (a tag being named).
+    DuiLib::CTreeNodeUI* InsertFirstChild(DuiLib::CTreeNodeUI* parent, TMYFILEINFO& item, bool photoTimeStyle);
     // Removes the node's child nodes.
     void RemoveChildNodes(DuiLib::CTreeNodeUI* node);
     // Removes one node and its subtree.

@@ -13,14 +13,18 @@ bool IsFree(const std::filesystem::path& candidate, const std::set<std::filesyst
     return !taken.contains(candidate) && !std::filesystem::exists(std::filesystem::symlink_status(candidate, error));
 }
 
-}  // namespace
-
-std::wstring ProposeFolderName(const TMYFILEINFO& folder) {
-    const std::wstring base = L"新建文件夹";
+// `base`, else "base (n)" with the first n no child of `folder` carries.
+std::wstring FreeChildName(const TMYFILEINFO& folder, const std::wstring& base) {
     std::wstring name = base;
     for (int number = 1; HasChildNamed(folder, name); ++number) name = base + L" (" + std::to_wstring(number) + L")";
     return name;
 }
+
+}  // namespace
+
+std::wstring ProposeFolderName(const TMYFILEINFO& folder) { return FreeChildName(folder, L"新建文件夹"); }
+
+std::wstring ProposeTagName(const TMYFILEINFO& album) { return FreeChildName(album, L"新建标签"); }
 
 std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const std::wstring& name,
                                     const std::set<std::filesystem::path>& taken) {

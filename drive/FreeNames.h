@@ -1,6 +1,6 @@
 #pragma once
-// Names that do not clash: the proposal for a new folder among a folder's children, and a local
-// file name that no file in the download folder has yet.
+// Names that do not clash: the proposal for a new folder or tag among a folder's children, and a
+// local file name that no file in the download folder has yet.
 
 #include "drive/FileInfo.h"
 
@@ -10,6 +10,8 @@
 
 // "新建文件夹", else "新建文件夹 (1)", "新建文件夹 (2)" … whichever no child of `folder` carries.
 std::wstring ProposeFolderName(const TMYFILEINFO& folder);
+// "新建标签", else "新建标签 (1)", "新建标签 (2)" … whichever no tag under `album` carries.
+std::wstring ProposeTagName(const TMYFILEINFO& album);
 
 // `folder`/`name` when neither a file there nor `taken` has it yet, else the first free
 // "stem (n).ext" (n = 1, 2 …). `name` is a local name already (see LocalNameFor).

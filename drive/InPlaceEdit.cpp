@@ -191,6 +191,7 @@ void CInPlaceEdit::CommitTreeEdit() {
     Abandon();
     if (newTag) {
         m_view.RemoveElement(node);
+        m_view.EnableNewButton();
         return;
     }
     m_view.RefreshTreeNode(node);

@@ -1,7 +1,8 @@
-// The photo page's tag operations: deleting a tag, tagging the selected photos through the tag
+// The photo page's tag operations: creating and deleting a tag, tagging the selected photos through the tag
 // chooser and untagging them from the selected tag.
 #include "drive/DriveDelivery.h"
 #include "drive/DriveRequests.h"
+#include "drive/FreeNames.h"
 #include "drive/LabelListDlg.h"
 #include "drive/PhotoView.h"
 #include "settings/ConfirmDlg.h"
@@ -12,7 +13,33 @@ namespace {
 
 constexpr std::int32_t kUngroupedTagId = -1;
 
+constexpr wchar_t kNewTagButton[] = L"ButtonNewTag";
+
 }  // namespace
+
+void CPhotoDiskWnd::EnableNewButton() {
+    if (CControlUI* button = Controls().ControlBySuffix(kNewTagButton)) button->SetEnabled(true);
+}
+
+void CPhotoDiskWnd::NewTag() {
+    TMYFILEINFO* album = RootItem();
+    if (Edit().IsEditing() || !IsTagStyle() || !album || !album->treeNode) return;
+    if (CControlUI* button = Controls().ControlBySuffix(kNewTagButton)) button->SetEnabled(false);
+    m_tagPlaceholder = std::make_shared<TMYFILEINFO>();
+    m_tagPlaceholder->mime = L"directory";
+    m_tagPlaceholder->name = ProposeTagName(*album);
+    m_tagPlaceholder->parentId = album->id;
+    m_tagPlaceholder->parent = album;
+    m_tagPlaceholder->kind = kSpacePhotoTag;
+    m_tagPlaceholder->total = 0;
+    m_tagPlaceholder->loaded = 0;
+    CTreeNodeUI* node = Tree().InsertFirstChild(album->treeNode, *m_tagPlaceholder, false);
+    if (node) CDiskTree::Select(node);
+    if (!node || !Edit().BeginTreeEdit(node, true)) {
+        RemoveElement(node);
+        EnableNewButton();
+    }
+}
 
 void CPhotoDiskWnd::DeleteTag(HWND owner) {
     if (CConfirmDlg::Ask(owner, L"是否要删除选定标签？") != 1) return;

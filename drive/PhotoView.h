@@ -5,6 +5,7 @@
 
 #include "drive/AbstractDiskWnd.h"
 
+#include <memory>
 #include <vector>
 
 class CPhotoDiskWnd : public CAbstractDiskWnd {
@@ -20,6 +21,8 @@ public:
     void SetTreeStyle();
 
     // The tag operations; `owner` is the window the confirmation and the chooser centre on.
+    // A new tag is named in place under the album; the service creates it once the name is given.
+    void NewTag();
     void DeleteTag(DuiLib::HWND owner);
     void AddTagToPhotos(DuiLib::HWND owner);
     void RemoveTagFromPhotos();
@@ -28,6 +31,7 @@ public:
 
     bool IsTagStyle() const override;
     bool IsTimeStyle() const override;
+    void EnableNewButton() override;
 
 protected:
     bool RequestPage(TMYFILEINFO& folder, int offset, int count, std::unique_ptr<ListRequestContext> context) override;
@@ -43,4 +47,6 @@ private:
 
     // What the tag chooser handed back last.
     std::vector<std::int32_t> m_chosenTagIds;
+    // The tag being named: its node shows it, the album does not list it until the service made it.
+    std::shared_ptr<TMYFILEINFO> m_tagPlaceholder;
 };

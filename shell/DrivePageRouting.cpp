@@ -124,6 +124,10 @@ bool CDrivePageRouting::HandleNotify(TNotifyUI& msg, HWND mainWindow) {
             CurrentPhotos()->SavePhotoAs(mainWindow);
             return true;
         }
+        if (name == L"photo_rbutton_download") {
+            CurrentPhotos()->Operations().DownloadSelected();
+            return true;
+        }
     }
     if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && name == L"NetDiskListItem") {
         // Sent before the press changes the selection: a row selected alone already may be renamed.
@@ -180,7 +184,9 @@ bool CDrivePageRouting::OnClick(CAbstractDiskWnd& view, const std::wstring& suff
 }
 
 bool CDrivePageRouting::OnPhotoClick(CPhotoDiskWnd& photos, const std::wstring& suffix, HWND mainWindow) {
-    if (suffix == L"ButtonDeleteTag")
+    if (suffix == L"ButtonNewTag")
+        photos.NewTag();
+    else if (suffix == L"ButtonDeleteTag")
         photos.DeleteTag(mainWindow);
     else if (suffix == L"ButtonAddFile")
         photos.AddTagToPhotos(mainWindow);

@@ -1,6 +1,6 @@
 // Journeys of the real program's photo page on a private X server, signed in with the demo
-// account: by date, by tag, and a photo tagged through the tag chooser. Screenshots go to
-// build/test/screens/.
+// account: by date, by tag, a photo tagged through the tag chooser and a tag named in place.
+// Screenshots go to build/test/screens/.
 #include "drive_page_journey.h"
 
 namespace {
@@ -28,6 +28,15 @@ protected:
         const QRect page = InMainRect(main, L"myNetDisk");
         return ControlRect(L"myPhotoDisk.xml", control, page.size()).translated(page.topLeft());
     }
+    // The new-tag button: in tag style the used-space area grows upwards by the tag buttons' row,
+    // which the fresh skin hides; the button is the row's first, behind its inset.
+    QPoint NewTagButton(const QRect& main) {
+        const QRect space = InPhotoPage(main, L"PHOTODISK_DiskSpaceLayout");
+        return {space.left() + kTagRowInsetLeft + kTagButtonWidth / 2, space.top() - kTagRowHeight / 2};
+    }
+    static constexpr int kTagRowHeight = 28;
+    static constexpr int kTagRowInsetLeft = 8;
+    static constexpr int kTagButtonWidth = 84;
 };
 
 TEST_F(PhotoJourney, BrowseByDateAndByTagAndTagAPhotoThroughTheChooser) {
@@ -68,6 +77,13 @@ TEST_F(PhotoJourney, BrowseByDateAndByTagAndTagAPhotoThroughTheChooser) {
 
     ASSERT_TRUE(uitest::ClickAt(RowCentre(tree, kTreeInsetTop, 3)));
     Step(*main, "photo_journey_travel_after_tagging.png");
+
+    // A new tag: its proposed name is all selected, typing replaces it, Enter creates it.
+    ASSERT_TRUE(uitest::ClickAt(NewTagButton(*main)));
+    Step(*main, "photo_journey_new_tag_proposed.png");
+    Type("trips");
+    Key("Return");
+    Step(*main, "photo_journey_new_tag_made.png");
     EXPECT_TRUE(m_program->Running());
 }
 

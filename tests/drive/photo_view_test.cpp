@@ -1,24 +1,30 @@
 // The photo page against a live marlet-server with the demo account's pictures: the timeline and
-// the tags, the photos of a year, a month and a tag, style switches (with a listing in flight) and
-// the thumbnails of the tiles.
+// the tags, the photos of a year, a month and a tag, style switches (with a listing in flight), the
+// thumbnails of the tiles, new tags, saving a photo and downloading photos.
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "controls/UIMultiList.h"
 #include "controls/UIPicButton.h"
 #include "controls/UITileList.h"
 #include "drive/DriveRequests.h"
+#include "drive/InPlaceEdit.h"
 #include "drive/LabelListDlg.h"
 #include "drive/PhotoView.h"
 #include "drive/SavePhoto.h"
 #include "drive/ServiceThumbnails.h"
+#include "platform/desktop/file_dialog_answer.h"  // tests/platform/desktop
 #include "platform/platform_test_support.h"
 #include "shell/DrivePageRouting.h"
 #include "shell/main_wnd_support.h"  // tests/shell
 #include "shell/result_window.h"     // tests/shell
 #include "support/server_process.h"
+#include "transfer/task.h"
 #include "transfer/task_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
 
 #include <algorithm>
 #include <ctime>
@@ -105,7 +111,10 @@ protected:
     }
     void TearDown() override {
         CPicButtonUI::SetThumbFetcher(nullptr);
-        if (CTaskManager::GetInstance()->IsInited()) CTaskManager::GetInstance()->StopTaskMonitor();
+        if (CTaskManager::GetInstance()->IsInited()) {
+            CTaskManager::GetInstance()->StopTaskMonitor();
+            CTaskManager::GetInstance()->_UnInit();
+        }
         SetUiResultTarget(nullptr);
         SetDriveDelivery({});
         uitest::Pump();
@@ -115,6 +124,43 @@ protected:
     }
 
     void Settle(const std::function<bool()>& until) { ASSERT_TRUE(uitest::RunUntil(until, 15000)); }
+    CControlUI* Toolbar(const wchar_t* suffix) const { return view_->Controls().ControlBySuffix(suffix); }
+    // A click on a toolbar button or a context menu item, as the main window hands it on.
+    void Route(const wchar_t* name) {
+        if (CControlUI* button = Toolbar(name)) {
+            window_->GetPaintManager().SendNotify(button, DUI_MSGTYPE_CLICK);
+            return;
+        }
+        CControlUI menuItem;
+        menuItem.SetName(name);
+        window_->GetPaintManager().SendNotify(&menuItem, DUI_MSGTYPE_ITEMCLICK);
+    }
+    QLineEdit* EditLine() const {
+        auto* edit = static_cast<CEditUI*>(view_->State().editControl);
+        return edit ? edit->GetLineEdit() : nullptr;
+    }
+    std::vector<std::string> TagsOnServer() {
+        Json::Value reply;
+        MarletClient::PhotoTagRecent(Keep, &reply);
+        std::vector<std::string> names;
+        for (const Json::Value& tag : reply["tags"]) names.push_back(tag["tagName"].asString());
+        return names;
+    }
+    // Selects the listed photos of these names as clicks (with Ctrl after the first) do.
+    void SelectPhotos(const std::set<std::wstring>& names) {
+        CMultiListUI* list = view_->Controls().list;
+        list->SelectItem(-1);
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (int index = 0; index < list->GetCount(); ++index) {
+            const TMYFILEINFO* item = ItemOfControl(list->GetItemAt(index));
+            if (!item || !names.count(item->name)) continue;
+            window_->GetPaintManager().UpdateLayout();
+            uitest::Click(window_->GetHWND(), uitest::Centre(list->GetItemAt(index)), modifiers);
+            modifiers = Qt::ControlModifier;
+        }
+        uitest::Pump();
+        ASSERT_EQ(list->GetSelectedItems().size(), names.size());
+    }
     int ListRows() const { return view_->Controls().list->GetCount(); }
     std::set<std::wstring> ListedNames() const {
         std::set<std::wstring> names;
@@ -405,6 +451,175 @@ TEST_F(PhotoViewTest, SavingAPhotoCopiesItsPictureButNeverOverwritesAFile) {
     const std::filesystem::path fresh = home_.path() / "saved.png";
     EXPECT_TRUE(CopyPhotoTo(photo, fresh));
     EXPECT_EQ(ContentOf(fresh), "the cached picture");
+}
+
+TEST_F(PhotoViewTest, ANewTagIsNamedInPlaceWithAFreeNameAndMadeOnceByTheService) {
+    for (const char* taken : {"新建标签", "新建标签 (1)"}) {
+        Json::Value reply;
+        MarletClient::PhotoTagCreate(taken, Keep, &reply);
+        ASSERT_EQ(reply["code"].asInt(), 0);
+    }
+    view_->ActivateView();
+    Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });
+    ShowStyle(L"tree_style_dir");
+    TMYFILEINFO* album = view_->RootItem();
+    const int nodesBefore = album->treeNode->GetCountChild();
+    Route(L"ButtonNewTag");
+    window_->GetPaintManager().UpdateLayout();
+    uitest::Pump();
+    ASSERT_NE(EditLine(), nullptr);
+    EXPECT_EQ(view_->State().editControl->GetName(), kTreeEditName);
+    EXPECT_EQ(EditLine()->text(), QStringLiteral("新建标签 (2)"));
+    EXPECT_EQ(EditLine()->selectedText(), EditLine()->text());
+    CTreeNodeUI* placeholder = album->treeNode->GetChildNode(0);
+    EXPECT_EQ(view_->State().editedTreeNode, placeholder);
+    EXPECT_EQ(view_->SelectedTreeNode(), placeholder);
+    EXPECT_FALSE(Toolbar(L"ButtonNewTag")->IsEnabled());
+    // A second new tag waits for the first to be named.
+    view_->NewTag();
+    EXPECT_EQ(album->treeNode->GetCountChild(), nodesBefore + 1);
+
+    uitest::TypeInto(EditLine(), QStringLiteral("风景"));
+    CControlUI* edit = view_->State().editControl;
+    QTest::keyClick(EditLine(), Qt::Key_Return);
+    // The killfocus that follows finds the edit committed; a second request would be refused.
+    if (view_->IsLiveElement(edit)) window_->GetPaintManager().SendNotify(edit, DUI_MSGTYPE_KILLFOCUS);
+    Settle([&] { return Child(album, L"风景") && Toolbar(L"ButtonNewTag")->IsEnabled(); });
+    uitest::Pump();
+    EXPECT_EQ(std::ranges::count(TagsOnServer(), std::string("风景")), 1);
+    EXPECT_TRUE(window_->notices.empty()) << QString::fromStdWString(window_->notices.front().second).toStdString();
+    TMYFILEINFO* scenery = Child(album, L"风景");
+    EXPECT_EQ(album->children.front().get(), scenery);
+    EXPECT_GT(scenery->id, 0);
+    ASSERT_FALSE(TagList().empty());
+    EXPECT_EQ(TagList().front(), (std::pair<std::int32_t, std::wstring>{scenery->id, L"风景"}));
+    ASSERT_NE(scenery->treeNode, nullptr);
+    EXPECT_EQ(scenery->treeNode->GetParentNode(), album->treeNode);
+    EXPECT_EQ(std::wstring(scenery->treeNode->GetItemText()), L"风景");
+    EXPECT_EQ(album->treeNode->GetCountChild(), nodesBefore + 1);
+    EXPECT_EQ(view_->State().editControl, nullptr);
+}
+
+TEST_F(PhotoViewTest, ARefusedOrAbandonedNewTagLeavesNoNodeAndFreesTheButton) {
+    view_->ActivateView();
+    Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });
+    ShowStyle(L"tree_style_dir");
+    const std::vector<std::string> tagsBefore = TagsOnServer();
+    const struct {
+        QString name;
+        std::pair<int, std::wstring> notice;
+    } cases[] = {
+        {QStringLiteral("旅行"), {kUiNoticeFailure, L"创建标签失败，未知错误"}},  // the service has it
+        {QString(), {kUiNoticeFailure, L"文件名不能为空"}},                       // refused here
+    };
+    for (const auto& [name, notice] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        window_->notices.clear();
+        TMYFILEINFO* album = view_->RootItem();
+        const int nodesBefore = album->treeNode->GetCountChild();
+        Route(L"ButtonNewTag");
+        window_->GetPaintManager().UpdateLayout();
+        uitest::Pump();
+        ASSERT_NE(EditLine(), nullptr);
+        uitest::TypeInto(EditLine(), name);
+        QTest::keyClick(EditLine(), Qt::Key_Return);
+        Settle([&] { return !window_->notices.empty() && Toolbar(L"ButtonNewTag")->IsEnabled(); });
+        EXPECT_EQ(window_->notices.back(), notice);
+        EXPECT_EQ(album->treeNode->GetCountChild(), nodesBefore);
+        EXPECT_EQ(album->children.size(), static_cast<std::size_t>(nodesBefore));
+        EXPECT_EQ(view_->State().editControl, nullptr);
+    }
+    EXPECT_EQ(TagsOnServer(), tagsBefore);
+
+    // A style switch while the name is typed drops the tag; the button works afterwards.
+    Route(L"ButtonNewTag");
+    ASSERT_NE(view_->State().editControl, nullptr);
+    ShowStyle(L"tree_style_time");
+    ShowStyle(L"tree_style_dir");
+    EXPECT_TRUE(Toolbar(L"ButtonNewTag")->IsEnabled());
+    Route(L"ButtonNewTag");
+    EXPECT_NE(view_->State().editControl, nullptr);
+}
+
+TEST_F(PhotoViewTest, SaveAsOffersThePhotosTypeAndNeverOverwritesAFile) {
+    const std::filesystem::path images(LocalPaths::GetImageCacheFolder());
+    std::filesystem::create_directories(images);
+    Write(images / "snow.jpg", "the cached picture");
+    const std::filesystem::path chosenFolder = home_.path() / "pictures";
+    std::filesystem::create_directories(chosenFolder);
+    Write(chosenFolder / "mine.jpg", "the user's own file");
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(chosenFolder.string()));
+    view_->ActivateView();
+    Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });
+    ShowStyle(L"tree_style_dir");
+    Open(Child(view_->RootItem(), L"家人"), 1);
+    SelectPhotos({L"snow.jpg"});
+
+    const struct {
+        const wchar_t* route;
+        const char* chosen;  // none: the proposed name in the starting folder
+        std::filesystem::path written;
+        const char* content;
+    } cases[] = {
+        {L"ButtonSaveAt", nullptr, chosenFolder / "snow.jpg", "the cached picture"},
+        {L"photo_rbutton_saveAs", "mine.jpg", chosenFolder / "mine.jpg", "the user's own file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.route).toStdString());
+        bool asked = false;
+        platform_test::WhenDialogOpens([&](QFileDialog* dialog) {
+            asked = true;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("保存文件到"));
+            EXPECT_EQ(dialog->nameFilters(), (QStringList{"jpg文件(*.jpg) (*.jpg)", "所有文件(*.*) (*)"}));
+            if (c.chosen) dialog->selectFile(QString::fromStdString((chosenFolder / c.chosen).string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Route(c.route);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(ContentOf(c.written), c.content);
+    }
+    QDir::setCurrent(previousFolder);
+}
+
+TEST_F(PhotoViewTest, TheDownloadButtonAndMenuItemQueueTheSelectedPhotos) {
+    const std::filesystem::path downloads = home_.path() / "downloads";
+    std::filesystem::create_directories(downloads);
+    LocalPaths::SetDownloadFolder(downloads.wstring() + L"/");
+    CTaskManager::GetInstance()->_Init((home_.path() / "tasks.db").string());
+    view_->ActivateView();
+    Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });
+    ShowStyle(L"tree_style_dir");
+
+    const struct {
+        const wchar_t* route;
+        const wchar_t* tag;
+        std::set<std::wstring> selected;
+        std::set<std::string> queuedAfter;
+    } cases[] = {
+        {L"ButtonDownload", L"旅行", {L"city.jpg", L"beach.png"}, {"city.jpg", "beach.png"}},
+        {L"photo_rbutton_download", L"家人", {L"snow.jpg"}, {"city.jpg", "beach.png", "snow.jpg"}},
+    };
+    auto queued = [] {
+        std::set<std::string> names;
+        for (const int id : CTaskManager::GetInstance()->GetTaskIdList())
+            if (const auto task = CTaskManager::GetInstance()->GetTask(id))
+                names.insert(std::filesystem::path(task->GetFileLocalPath()).filename().string());
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.route).toStdString());
+        Open(Child(view_->RootItem(), c.tag), static_cast<int>(c.selected.size()));
+        SelectPhotos(c.selected);
+        CControlUI* tip = view_->Controls().tip;
+        tip->SetText(L"");
+        Route(c.route);
+        // The tip comes with a handler, after its task was added.
+        Settle([&] { return !tip->GetText().empty() && queued().size() == c.queuedAfter.size(); });
+        EXPECT_EQ(std::wstring(tip->GetText()), L"任务已经添加至下载列表");
+        EXPECT_EQ(queued(), c.queuedAfter);
+    }
+    EXPECT_TRUE(window_->notices.empty());
 }
 
 }  // namespace
