@@ -1,5 +1,5 @@
-// The photo page's tag operations: creating and deleting a tag, tagging the selected photos through the tag
-// chooser and untagging them from the selected tag.
+// The photo page's tag operations: creating and deleting a tag, tagging the selected photos
+// through the tag chooser and untagging them from the selected tag.
 #include "drive/DriveDelivery.h"
 #include "drive/DriveRequests.h"
 #include "drive/FreeNames.h"

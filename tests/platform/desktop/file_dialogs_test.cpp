@@ -1,21 +1,19 @@
 #include "platform/desktop/file_dialogs.h"
 
+#include "file_dialog_answer.h"
 #include "platform/platform_test_support.h"
 #include "qt_application.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QTimer>
 
 #include <fstream>
-#include <functional>
 
 namespace {
 
 using platform_test::TempFolder;
+using platform_test::WhenDialogOpens;
 
 TEST(FileFilters, KeepTheirLabelsAndMatchEveryFileOnLinux) {
     EXPECT_EQ(platform::QtNameFilter({"所有文件(*.*)", "*.*"}), "所有文件(*.*) (*)");
@@ -25,19 +23,6 @@ TEST(FileFilters, KeepTheirLabelsAndMatchEveryFileOnLinux) {
     EXPECT_EQ(photo[0].pattern, "*.jpg");
     EXPECT_EQ(photo[1].label, "所有文件(*.*)");
     EXPECT_EQ(photo[1].pattern, "*.*");
-}
-
-// Works the file dialog the code under test opens, once it is up.
-void WhenDialogOpens(std::function<void(QFileDialog*)> work) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, work] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            work(dialog);
-        }
-    });
-    poll->start(10);
 }
 
 class FileDialogs : public ::testing::Test, private WithQtApplication {
