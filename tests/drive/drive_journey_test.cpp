@@ -9,16 +9,6 @@ using namespace programtest;
 
 [[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
 
-// Rows of the own space list are 20 high; the first one lies under the header.
-constexpr int kRowHeight = 20;
-constexpr int kHeaderHeight = 25;
-
-bool DoubleClickAt(QPoint p) {
-    return uitest::XDo({QStringLiteral("mousemove"), uitest::Num(p.x()), uitest::Num(p.y()), QStringLiteral("click"),
-                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                        QStringLiteral("80"), QStringLiteral("1")});
-}
-
 class DriveJourney : public drivetest::DrivePageJourney {
 protected:
     DriveJourney() : DrivePageJourney(1500) {}
@@ -29,10 +19,7 @@ TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {
     ASSERT_TRUE(main.has_value());
     Step(*main, "drive_own_list.png");
 
-    // "文档" is the second entry of the demo account's top-level folder, after "共享资料".
-    const QRect list = InMainRect(*main, L"NETDISK_TreeFileList");
-    ASSERT_FALSE(list.isEmpty());
-    ASSERT_TRUE(DoubleClickAt({list.left() + 60, list.top() + kHeaderHeight + kRowHeight + kRowHeight / 2}));
+    ASSERT_TRUE(DoubleClickAt(OwnSpaceRow(*main, kDocumentsRow)));
     Step(*main, "journey_drive_documents.png");
 
     ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonBack")));
@@ -43,15 +30,11 @@ TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {
     ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_btnshowlist")));
     Step(*main, "journey_drive_list_again.png");
 
-    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_edtSearchWord")));
-    Type("readme");
-    Key("Return");
+    FilterOwnSpace(*main, "readme");
     Step(*main, "journey_drive_filter.png");
 
     // The context menu of the one row left.
-    const QPoint row(list.left() + 60, list.top() + kHeaderHeight + kRowHeight / 2);
-    ASSERT_TRUE(uitest::XDo({QStringLiteral("mousemove"), uitest::Num(row.x()), uitest::Num(row.y()),
-                             QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(RightClickAt(OwnSpaceRow(*main, 0)));
     Step(*main, "drive_context_menu.png");
     Key("Escape");
 

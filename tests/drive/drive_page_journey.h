@@ -32,7 +32,28 @@ protected:
         return programtest::ControlRect(programtest::kMainSkin, control, main.size()).translated(main.topLeft());
     }
 
+    // A point on the name of a row of the own space list (0: the first); an empty point when the
+    // skin has no list.
+    QPoint OwnSpaceRow(const QRect& main, int row) {
+        const QRect list = InMainRect(main, L"NETDISK_TreeFileList");
+        if (list.isEmpty()) return {};
+        return {list.left() + 60, list.top() + kHeaderHeight + row * kRowHeight + kRowHeight / 2};
+    }
+
+    // Replaces the text of the own space's filter box and applies it.
+    void FilterOwnSpace(const QRect& main, const char* text) {
+        TypeInto(InMain(main, L"NETDISK_edtSearchWord"), text);
+        programtest::Key("Return");
+    }
+
+    // "文档" is the second entry of the demo account's top-level folder, after "共享资料".
+    static constexpr int kDocumentsRow = 1;
+
 private:
+    // Rows of the own space list are 20 high; the first one lies under the header.
+    static constexpr int kRowHeight = 20;
+    static constexpr int kHeaderHeight = 25;
+
     int m_settleMs;
     QImage m_last;
 };

@@ -82,8 +82,9 @@ struct ShownTab {
     int page = 0;
 };
 
-// Where a control lies, relative to the top-left corner of a window of `size`; empty when the
-// skin has no such control.
+// Where a control lies once shown, relative to the top-left corner of a window of `size`; empty
+// when the skin has no such control. Containers the skin hides until the program shows them (a
+// toolbar that appears with a selection) are shown for the measure.
 inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {}) {
     DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
     auto* probe = new SkinProbe(skin);
@@ -92,9 +93,11 @@ inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize
         if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(probe->GetPaintManager().FindControl(tab.layout)))
             tabs->SelectItem(tab.page);
     }
+    DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control);
+    for (DuiLib::CControlUI* shown = found; shown; shown = shown->GetParent()) shown->SetVisible(true);
     probe->GetPaintManager().UpdateLayout();
     QRect area;
-    if (DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control)) {
+    if (found) {
         const DuiLib::RECT& rc = found->GetPos();
         area = QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
     }
@@ -108,6 +111,17 @@ inline QPoint ControlCentre(const std::wstring& skin, const wchar_t* control, QS
     const QRect area = ControlRect(skin, control, size, tab);
     return area.isEmpty() ? QPoint(-1, -1)
                           : QPoint((area.left() + area.right() + 1) / 2, (area.top() + area.bottom() + 1) / 2);
+}
+
+inline bool DoubleClickAt(QPoint p) {
+    return uitest::XDo({QStringLiteral("mousemove"), uitest::Num(p.x()), uitest::Num(p.y()), QStringLiteral("click"),
+                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                        QStringLiteral("80"), QStringLiteral("1")});
+}
+
+inline bool RightClickAt(QPoint p) {
+    return uitest::XDo({QStringLiteral("mousemove"), uitest::Num(p.x()), uitest::Num(p.y()), QStringLiteral("click"),
+                        QStringLiteral("3")});
 }
 
 inline bool Key(const char* key) { return uitest::XDo({QStringLiteral("key"), QString::fromLatin1(key)}); }
@@ -151,7 +165,7 @@ protected:
 
     std::unique_ptr<programtest::ProgramRun> Start() {
         auto run = std::make_unique<programtest::ProgramRun>(m_home, m_server->baseUrl(), QStringLiteral("xcb"),
-                                                             m_clientProgram);
+                                                             m_clientProgram, m_programEnvironment);
         EXPECT_TRUE(run->Started());
         return run;
     }
@@ -211,6 +225,7 @@ protected:
     // The programs the journey runs; a derived fixture may point them elsewhere before SetUp.
     std::string m_serverProgram = marlet::testing::ServerProcess::kDefaultProgram;
     QString m_clientProgram = kProgram;
+    QProcessEnvironment m_programEnvironment;
     std::filesystem::path m_home;
     std::unique_ptr<marlet::testing::ServerProcess> m_server;
     std::unique_ptr<programtest::ProgramRun> m_program;

@@ -16,9 +16,11 @@ inline const QString kProgram = QStringLiteral(MARLET_BINARY_DIR "/shell/app/mar
 
 class ProgramRun {
 public:
+    // `environment`: variables set on top of this process's own.
     ProgramRun(const std::filesystem::path& home, const std::string& serverUrl, const QString& platform,
-               const QString& program = kProgram) {
+               const QString& program = kProgram, const QProcessEnvironment& environment = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(environment);
         env.insert(QStringLiteral("MARLET_HOME"), QString::fromStdString(home.string()));
         env.insert(QStringLiteral("MARLET_SERVER_URL"), QString::fromStdString(serverUrl));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);

@@ -1,12 +1,15 @@
 // A user's way through the real program on a private X server, driven by xdotool against a real
 // marlet-server: signing up, uploading by dropping files on the floating window, an upload that
-// outlives a killed program, choosing the download folder, logging out and exiting. What the
-// server holds is read back with marlet-cli. Screenshots go to build/test/screens/journey_release_*.
+// outlives a killed program, opening a file of the own space, pausing a download, making,
+// renaming and deleting a folder, choosing the download folder, logging out and exiting. What the
+// server holds is read back with marlet-cli; what the program opens, by a stand-in opener.
+// Screenshots go to build/test/screens/journey_release_*.
 #include "client/local_paths.h"
 #include "client/md5.h"
 #include "client/text_encoding.h"
+#include "drive/drive_page_journey.h"
 #include "file_drag_source.h"
-#include "program_journey_support.h"
+#include "platform/desktop/default_application_stand_in.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsSections.h"
 #include "transfer/task_store.h"
@@ -33,11 +36,13 @@ const std::wstring kRegisterSkin = L"reg.xml";
 const std::wstring kSettingsSkin = L"MySettingDialog.xml";
 // The floating window's band right of its logo takes drops.
 const QPoint kFloatBand(60, 18);
-// An upload that takes about 15 s under the speed limit of the slow uploads.
-constexpr std::size_t kSlowUploadBytes = 3 * 1024 * 1024;
+// A transfer that takes about 15 s under the speed limit of the slow transfers.
+constexpr std::size_t kSlowTransferBytes = 3 * 1024 * 1024;
+constexpr int kSlowKilobytesPerSecond = 200;
 // The main window's pages and its transfer page; the lists of that page.
 constexpr ShownTab kTransferTab{L"frameswitch", 3};
 constexpr wchar_t kUploadingList[] = L"TRANSTreeItem_upload";
+constexpr wchar_t kDownloadingList[] = L"TRANSTreeItem_download";
 constexpr wchar_t kFinishedList[] = L"TRANSTreeItem_finished";
 // The settings dialog's tab layout and its download page.
 constexpr ShownTab kDownloadTab{L"settingswitch", 1};
@@ -58,13 +63,32 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct ServerFile {
-    std::string id;
-    long long size = 0;
-};
+std::int64_t FileSize(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<std::int64_t>(size);
+}
 
-class ReleaseJourney : public ProgramJourney {
+struct ServerEntry {
+    std::string id;
+    bool folder = false;
+    long long size = 0;
+    bool operator==(const ServerEntry&) const = default;
+};
+using ServerListing = std::map<std::string, ServerEntry>;
+
+class ReleaseJourney : public drivetest::DrivePageJourney {
 protected:
+    ReleaseJourney() : DrivePageJourney(1500) {}
+
+    // The program opens files with an opener that records them instead.
+    void SetUp() override {
+        DrivePageJourney::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_opener.emplace(m_home / "desktop");
+        m_programEnvironment = m_opener->Environment();
+    }
+
     // Runs marlet-cli as the demo user on a home of its own; its output, empty when it failed.
     QString Cli(const QStringList& command) {
         QProcess cli;
@@ -77,28 +101,32 @@ protected:
         return QString::fromUtf8(cli.readAllStandardOutput());
     }
 
-    // The files of the demo user's top folder by name, as the server lists them.
-    std::map<std::string, ServerFile> ServerFiles() {
-        std::map<std::string, ServerFile> files;
-        for (const QString& line : Cli({QStringLiteral("ls")}).split('\n', Qt::SkipEmptyParts)) {
+    // The files and folders of one of the demo user's folders (the top one unless told) by name,
+    // as the server lists them.
+    ServerListing ServerEntries(const std::string& folderId = {}) {
+        QStringList command{QStringLiteral("ls")};
+        if (!folderId.empty()) command << QString::fromStdString(folderId);
+        ServerListing entries;
+        for (const QString& line : Cli(command).split('\n', Qt::SkipEmptyParts)) {
             const QStringList fields = line.split('\t');
-            if (fields.size() == 4 && fields[1] == QLatin1String("f"))
-                files[fields[3].toStdString()] = {fields[0].toStdString(), fields[2].toLongLong()};
+            if (fields.size() == 4)
+                entries[fields[3].toStdString()] = {fields[0].toStdString(), fields[1] == QLatin1String("d"),
+                                                    fields[2].toLongLong()};
         }
-        return files;
+        return entries;
     }
 
     bool ServerHolds(const std::string& name, std::size_t size) {
-        const auto files = ServerFiles();
-        const auto found = files.find(name);
-        return found != files.end() && found->second.size == static_cast<long long>(size);
+        const auto entries = ServerEntries();
+        const auto found = entries.find(name);
+        return found != entries.end() && !found->second.folder && found->second.size == static_cast<long long>(size);
     }
 
-    // The server's copy of a file of the top folder, downloaded by marlet-cli.
-    std::string ServerCopy(const std::string& name) {
-        const auto files = ServerFiles();
-        const auto found = files.find(name);
-        if (found == files.end()) return {};
+    // The server's copy of a file of a folder (the top one unless told), downloaded by marlet-cli.
+    std::string ServerCopy(const std::string& name, const std::string& folderId = {}) {
+        const auto entries = ServerEntries(folderId);
+        const auto found = entries.find(name);
+        if (found == entries.end() || found->second.folder) return {};
         const std::filesystem::path copy = m_home / "server-copy.bin";
         std::filesystem::remove(copy);
         Cli({QStringLiteral("download"), QString::fromStdString(found->second.id), Path(copy)});
@@ -125,6 +153,7 @@ protected:
     }
 
     CSettingsFile DemoUserSettings() { return CSettingsFile((DemoUserFolder() / "config.ini").string()); }
+    std::filesystem::path DemoDownloadFolder() { return DemoUserFolder() / "Download"; }
 
     // The program's saved transfer tasks of the demo user (its task database, found by name).
     std::vector<TaskRow> SavedTasks(bool completed) {
@@ -141,8 +170,7 @@ protected:
     // Starts the program with an upload speed limit the user set earlier, signs in, drops the file
     // on the floating window and waits until part of it is sent; the main window.
     std::optional<QRect> StartSlowUpload(const std::filesystem::path& file) {
-        constexpr int kUploadKilobytesPerSecond = 200;
-        EXPECT_TRUE(settings::WriteCommonSettings(DemoUserSettings(), {kUploadKilobytesPerSecond, 0, 3}));
+        EXPECT_TRUE(settings::WriteCommonSettings(DemoUserSettings(), {kSlowKilobytesPerSecond, 0, 3}));
         const std::optional<QRect> main = StartAndSignIn();
         const std::optional<QRect> floating = WaitForWindow(kFloatTitle);
         if (!main || !floating) return std::nullopt;
@@ -169,8 +197,22 @@ protected:
         Screenshot(main, screenshot);
     }
 
+    // The area of a row of the transfer page's lists (0: the first); the lists share one place.
+    QRect TransferRow(const QRect& main, int row) {
+        constexpr int kListHeaderHeight = 32;
+        constexpr int kTaskRowHeight = 45;
+        const QRect list = ControlRect(kMainSkin, L"TRANS_TreeFileList_download", main.size(), kTransferTab);
+        return QRect(list.left(), list.top() + kListHeaderHeight + row * kTaskRowHeight, list.width(), kTaskRowHeight)
+            .translated(main.topLeft());
+    }
+    QPoint InTransferPage(const QRect& main, const wchar_t* control) {
+        return main.topLeft() + ControlCentre(kMainSkin, control, main.size(), kTransferTab);
+    }
+
     static QString Path(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
     static QUrl Url(const std::filesystem::path& path) { return QUrl::fromLocalFile(Path(path)); }
+
+    std::optional<platformtest::DefaultApplicationStandIn> m_opener;
 };
 
 TEST_F(ReleaseJourney, SignUpInTheRegistrationDialogThenSignInWithTheNewAccount) {
@@ -232,7 +274,7 @@ TEST_F(ReleaseJourney, ThreeFilesDroppedOnTheFloatingWindowAreUploaded) {
 
 TEST_F(ReleaseJourney, AnUploadCutShortByAKilledProgramResumesAtTheNextStart) {
     constexpr char kName[] = "journey film.mp4";
-    const std::string content = RandomBytes(kSlowUploadBytes);
+    const std::string content = RandomBytes(kSlowTransferBytes);
     std::optional<QRect> main = StartSlowUpload(UserFile(kName, content));
     ASSERT_TRUE(main.has_value());
     ShowTransferList(*main, kUploadingList, "journey_release_upload_before_kill.png");
@@ -258,6 +300,174 @@ TEST_F(ReleaseJourney, AnUploadCutShortByAKilledProgramResumesAtTheNextStart) {
     EXPECT_TRUE(uitest::RunUntil([&] { return SavedTasks(true).size() == 1; }, 30000));
     ShowTransferList(*main, kFinishedList, "journey_release_upload_finished.png");
     EXPECT_EQ(ServerCopy(kName), content) << "the server's copy differs from the file";
+}
+
+TEST_F(ReleaseJourney, AFileOpenedByDoubleClickIsDownloadedWholeAndHandedToTheDesktop) {
+    const std::optional<QRect> main = StartAndSignIn();
+    ASSERT_TRUE(main.has_value());
+    Step(*main, "journey_release_own_space.png");
+    ASSERT_TRUE(DoubleClickAt(OwnSpaceRow(*main, kDocumentsRow)));
+    Step(*main, "journey_release_documents.png");
+
+    // The folder's rows arrive from the server: double click the first until its download starts.
+    const std::filesystem::path downloads = DemoDownloadFolder();
+    ASSERT_TRUE(uitest::RunUntil(
+        [&] {
+            DoubleClickAt(OwnSpaceRow(*main, 0));
+            return uitest::RunUntil(
+                [&] { return std::filesystem::exists(downloads) && !std::filesystem::is_empty(downloads); }, 5000);
+        },
+        60000))
+        << "no download started";
+    QStringList opened;
+    ASSERT_TRUE(uitest::RunUntil([&] { return !(opened = m_opener->Opened()).isEmpty(); }, 60000))
+        << "the downloaded file was not opened";
+    ShowTransferList(*main, kFinishedList, "journey_release_downloaded_and_opened.png");
+
+    ASSERT_EQ(opened.size(), 1) << opened.join(' ').toStdString();
+    const std::filesystem::path file = opened[0].toStdString();
+    EXPECT_EQ(file.parent_path(), downloads);
+    const ServerListing top = ServerEntries();
+    const auto documents = top.find("文档");
+    ASSERT_NE(documents, top.end());
+    const std::string copy = ServerCopy(file.filename().string(), documents->second.id);
+    EXPECT_FALSE(copy.empty()) << file << " is no file of the folder";
+    EXPECT_EQ(ReadWholeFile(file), copy);
+}
+
+TEST_F(ReleaseJourney, ALargeDownloadPausedAndResumedOnTheTransferPageArrivesWhole) {
+    constexpr char kName[] = "journey lecture.mkv";
+    const std::string content = RandomBytes(kSlowTransferBytes);
+    ASSERT_FALSE(Cli({QStringLiteral("upload"), Path(UserFile(kName, content))}).isEmpty());
+    EXPECT_TRUE(settings::WriteCommonSettings(DemoUserSettings(), {0, kSlowKilobytesPerSecond, 3}));
+    const std::optional<QRect> main = StartAndSignIn();
+    ASSERT_TRUE(main.has_value());
+    FilterOwnSpace(*main, "lecture");
+    Step(*main, "journey_release_large_file.png");
+    const std::filesystem::path downloaded = DemoDownloadFolder() / kName;
+    const std::filesystem::path partial = downloaded.string() + ".tmp";
+    ASSERT_TRUE(uitest::RunUntil(
+        [&] {
+            DoubleClickAt(OwnSpaceRow(*main, 0));
+            return uitest::RunUntil([&] { return FileSize(partial) > 0; }, 5000);
+        },
+        60000))
+        << "the download did not start";
+
+    ShowTransferList(*main, kDownloadingList, "journey_release_download_running.png");
+    const QRect row = TransferRow(*main, 0);
+    const QRect stateIcon(row.topLeft() + QPoint(2 + 17, 2 + 12), QSize(16, 16));
+    const QPoint pause = InTransferPage(*main, L"TRANS_ButtonPause");
+    const QPoint resume = InTransferPage(*main, L"TRANS_ButtonStart");
+    ASSERT_TRUE(uitest::ClickAt(row.center()));
+    // The icon is seen with the pointer off its row, as it will be once the buttons are clicked.
+    ASSERT_TRUE(uitest::XDo({QStringLiteral("mousemove"), uitest::Num(pause.x()), uitest::Num(pause.y())}));
+    Settle();
+    const QImage running = Grab(stateIcon);
+
+    ASSERT_TRUE(uitest::RunUntil(
+        [&] {
+            uitest::ClickAt(pause);
+            return uitest::RunUntil([&] { return Grab(stateIcon) != running; }, 5000);
+        },
+        60000))
+        << "the row does not show the pause";
+    Screenshot(*main, "journey_release_download_paused.png");
+    // Paused, the partial file holds still; bytes already on the way may land first.
+    std::int64_t held = -1;
+    EXPECT_TRUE(uitest::RunUntil(
+        [&] {
+            const std::int64_t before = FileSize(partial);
+            uitest::RunUntil([] { return false; }, 3000);
+            return (held = FileSize(partial)) == before;
+        },
+        30000))
+        << "the paused download goes on";
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, static_cast<std::int64_t>(content.size()));
+    EXPECT_FALSE(std::filesystem::exists(downloaded));
+
+    ASSERT_TRUE(uitest::RunUntil(
+        [&] {
+            uitest::ClickAt(resume);
+            return uitest::RunUntil([&] { return FileSize(partial) > held || std::filesystem::exists(downloaded); },
+                                    5000);
+        },
+        60000))
+        << "the download does not go on";
+    EXPECT_TRUE(uitest::RunUntil([&] { return Grab(stateIcon) == running; }, 10000)) << "the row still shows the pause";
+    Screenshot(*main, "journey_release_download_resumed.png");
+    // The download goes on from the bytes it holds rather than starting over.
+    std::int64_t lowest = held;
+    ASSERT_TRUE(uitest::RunUntil(
+        [&] {
+            const std::int64_t now = FileSize(partial);
+            if (now >= 0) lowest = std::min(lowest, now);
+            return FileSize(downloaded) == static_cast<std::int64_t>(content.size());
+        },
+        120000))
+        << "the download did not finish";
+    EXPECT_GE(lowest, held) << "the download started over";
+    EXPECT_EQ(ReadWholeFile(downloaded), content);
+    ShowTransferList(*main, kFinishedList, "journey_release_download_finished.png");
+}
+
+TEST_F(ReleaseJourney, AFolderIsMadeRenamedAndDeletedOnTheOwnSpacePage) {
+    // The rename item is the ninth of the own space's context menu.
+    constexpr int kRenameRow = 8;
+    // From a point on a row's name to one in the column beside it.
+    constexpr int kBesideTheName = 240;
+    const ServerListing before = ServerEntries();
+    const auto folderNamed = [&](const char* name) -> std::optional<std::string> {
+        const ServerListing now = ServerEntries();
+        const auto found = now.find(name);
+        if (found == now.end() || !found->second.folder) return std::nullopt;
+        return found->second.id;
+    };
+    const std::optional<QRect> main = StartAndSignIn();
+    ASSERT_TRUE(main.has_value());
+    Step(*main, "journey_release_folder_start.png");
+
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonNewFolder")));
+    Step(*main, "journey_release_folder_new.png");
+    Key("ctrl+a");
+    Type("journey plans");
+    Key("Return");
+    std::optional<std::string> made;
+    ASSERT_TRUE(uitest::RunUntil([&] { return (made = folderNamed("journey plans")).has_value(); }, 30000))
+        << "the folder was not made";
+    Step(*main, "journey_release_folder_made.png");
+
+    // Filtered, the new folder is the list's one row, wherever sorting put it. It is selected by
+    // a click beside its name: a click on the name of a selected row renames it.
+    const QPoint row = OwnSpaceRow(*main, 0);
+    const auto filterAndSelect = [&] {
+        FilterOwnSpace(*main, "journey");
+        uitest::ClickAt(row + QPoint(kBesideTheName, 0));
+    };
+    filterAndSelect();
+    Step(*main, "journey_release_folder_selected.png");
+    ASSERT_TRUE(RightClickAt(row));
+    Step(*main, "journey_release_folder_menu.png");
+    ASSERT_TRUE(uitest::ClickAt(row + QPoint(60, kMenuFirstRowCentre + kRenameRow * kMenuRow)));
+    Step(*main, "journey_release_folder_renaming.png");
+    Key("ctrl+a");
+    Type("journey archive");
+    Key("Return");
+    EXPECT_TRUE(uitest::RunUntil(
+        [&] { return folderNamed("journey archive") == made && !folderNamed("journey plans"); }, 30000))
+        << "the folder was not renamed";
+    Step(*main, "journey_release_folder_renamed.png");
+
+    filterAndSelect();
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonDelete")));
+    const std::optional<QRect> question = WaitForWindow(kConfirmTitle);
+    ASSERT_TRUE(question.has_value());
+    Screenshot(*question, "journey_release_folder_delete_question.png");
+    Key("Return");
+    EXPECT_TRUE(uitest::RunUntil([&] { return ServerEntries() == before; }, 30000))
+        << "the folder was not deleted, or more went with it";
+    Step(*main, "journey_release_folder_deleted.png");
 }
 
 TEST_F(ReleaseJourney, TheDownloadFolderChosenInSettingsIsKept) {
@@ -304,7 +514,7 @@ TEST_F(ReleaseJourney, TheDownloadFolderChosenInSettingsIsKept) {
 
 // Mid-way: the user logs out while an upload runs, then exits from the login dialog.
 TEST_F(ReleaseJourney, LogOutDuringAnUploadThenExitKeepsTheUploadForLater) {
-    const std::optional<QRect> main = StartSlowUpload(UserFile("journey backup.tar", RandomBytes(kSlowUploadBytes)));
+    const std::optional<QRect> main = StartSlowUpload(UserFile("journey backup.tar", RandomBytes(kSlowTransferBytes)));
     ASSERT_TRUE(main.has_value());
     PickFromSettingsMenu(*main, kMenuLogoutRow, "journey_release_logout_menu.png");
     const std::optional<QRect> question = WaitForWindow(kConfirmTitle);

@@ -14,12 +14,6 @@ const QString kFloatTitle = QStringLiteral("float_window");
 // click there is a non-client one.
 const QPoint kFloatBand(80, 18);
 
-bool DoubleClickAt(QPoint p) {
-    return uitest::XDo({QStringLiteral("mousemove"), uitest::Num(p.x()), uitest::Num(p.y()), QStringLiteral("click"),
-                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                        QStringLiteral("80"), QStringLiteral("1")});
-}
-
 using TransfersProgramJourney = ProgramJourney;
 
 TEST_F(TransfersProgramJourney, TheTransferTabShowsThePageAndTheFloatingWindowBringsTheMainWindowBack) {
