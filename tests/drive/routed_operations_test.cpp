@@ -143,6 +143,10 @@ TEST_F(RoutedOperations, ANewFolderNamedWithReturnThenLosingTheFocusIsMadeOnce) 
     EXPECT_EQ(view_->State().editControl->GetName(), kListEditName);
     EXPECT_EQ(EditLine()->text(), QStringLiteral("新建文件夹 (1)"));
     EXPECT_EQ(EditLine()->selectedText(), EditLine()->text());
+    // The row being named keeps its columns under the header's, as the rows above it.
+    for (const wchar_t* label : {L"LIST_FILE_MODIFYTIME", L"LIST_FILE_MIME"})
+        EXPECT_EQ(manager.FindSubControlByName(view_->State().editedRow, label)->GetPos().left,
+                  manager.FindSubControlByName(RowOf(L"新建文件夹"), label)->GetPos().left);
 
     uitest::TypeInto(EditLine(), QStringLiteral("计划"));
     CControlUI* edit = view_->State().editControl;
