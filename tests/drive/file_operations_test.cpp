@@ -101,6 +101,8 @@ TEST_F(OpsTest, ANameTheServiceRefusesShowsItsNoticeAndDropsThePlaceholder) {
         Edit()->SetText(name);
         edit.CommitRowEdit();
         AwaitCall("enable new");
+        // The notice comes through the window's queue, after the handler is done.
+        Settle([&] { return !window->notices.empty(); });
         EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, notice}}));
         EXPECT_TRUE(Has(view.calls, "remove element"));
         EXPECT_EQ(NamesOnServer(1), before);
@@ -160,6 +162,7 @@ TEST_F(OpsTest, ARenameToATakenNameShowsTheNotice) {
     Edit()->SetText(L"项目");
     edit.CommitRowEdit();
     AwaitCall("end edit");
+    Settle([&] { return !window->notices.empty(); });
     EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, L"重命名失败，文件重名"}}));
     EXPECT_TRUE(Has(NamesOnServer(1), L"照片"));
 }
