@@ -9,9 +9,7 @@ using namespace programtest;
 
 [[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
 
-// Rows of the own space list are 20 high; the first one lies under the header.
-constexpr int kRowHeight = 20;
-constexpr int kHeaderHeight = 25;
+using drivetest::FileRowName;
 
 bool DoubleClickAt(QPoint p) {
     return uitest::XDo({QStringLiteral("mousemove"), uitest::Num(p.x()), uitest::Num(p.y()), QStringLiteral("click"),
@@ -32,7 +30,7 @@ TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {
     // "文档" is the second entry of the demo account's top-level folder, after "共享资料".
     const QRect list = InMainRect(*main, L"NETDISK_TreeFileList");
     ASSERT_FALSE(list.isEmpty());
-    ASSERT_TRUE(DoubleClickAt({list.left() + 60, list.top() + kHeaderHeight + kRowHeight + kRowHeight / 2}));
+    ASSERT_TRUE(DoubleClickAt(FileRowName(list, 1)));
     Step(*main, "journey_drive_documents.png");
 
     ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonBack")));
@@ -49,7 +47,7 @@ TEST_F(DriveJourney, BrowseTheOwnSpaceSwitchModesAndFilter) {
     Step(*main, "journey_drive_filter.png");
 
     // The context menu of the one row left.
-    const QPoint row(list.left() + 60, list.top() + kHeaderHeight + kRowHeight / 2);
+    const QPoint row = FileRowName(list, 0);
     ASSERT_TRUE(uitest::XDo({QStringLiteral("mousemove"), uitest::Num(row.x()), uitest::Num(row.y()),
                              QStringLiteral("click"), QStringLiteral("3")}));
     Step(*main, "drive_context_menu.png");

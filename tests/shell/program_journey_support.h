@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace programtest {
@@ -82,9 +83,13 @@ struct ShownTab {
     int page = 0;
 };
 
+// Controls the program shows or hides at the moment looked at, unlike the skin at its start.
+using ShownControls = std::vector<std::pair<const wchar_t*, bool>>;
+
 // Where a control lies, relative to the top-left corner of a window of `size`; empty when the
 // skin has no such control.
-inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {}) {
+inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {},
+                         const ShownControls& shown = {}) {
     DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
     auto* probe = new SkinProbe(skin);
     probe->Create(nullptr, L"probe", 0, 0, 0, 0, size.width(), size.height());
@@ -92,6 +97,8 @@ inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize
         if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(probe->GetPaintManager().FindControl(tab.layout)))
             tabs->SelectItem(tab.page);
     }
+    for (const auto& [name, visible] : shown)
+        if (DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(name)) found->SetVisible(visible);
     probe->GetPaintManager().UpdateLayout();
     QRect area;
     if (DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control)) {
