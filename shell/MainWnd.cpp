@@ -432,10 +432,10 @@ void CMainWnd::OnExitSignOutReply(Json::Value& reply, void* window) {
 void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
     const SignOutOutcome outcome = ReadSignOutReply(reply);
     if (!exiting) {
-        if (!outcome.signedOut) {
-            if (!outcome.notice.empty()) PostNotice(kNoticeFailure, outcome.notice);
-            return;
-        }
+        if (!outcome.notice.empty()) PostNotice(kNoticeFailure, outcome.notice);
+        // The sign-out drops the session whatever the service answered; without one the user is
+        // signed out here too, and may sign in again.
+        if (!outcome.signedOut && MarletClient::GetUserSession()) return;
         LocalPaths::OnLogoutSucceeded();
         if (m_transferPage) m_transferPage->Teardown();
         m_drivePages.ForgetAll();
