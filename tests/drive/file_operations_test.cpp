@@ -160,6 +160,8 @@ TEST_F(OpsTest, ARenameToATakenNameShowsTheNotice) {
     Edit()->SetText(L"项目");
     edit.CommitRowEdit();
     AwaitCall("end edit");
+    // The notice is a message of its own, posted before the edit ends and handled after it.
+    Settle([&] { return !window->notices.empty(); });
     EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, L"重命名失败，文件重名"}}));
     EXPECT_TRUE(Has(NamesOnServer(1), L"照片"));
 }
