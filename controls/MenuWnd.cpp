@@ -30,7 +30,10 @@ void CopyFonts(const CPaintManagerUI& from, CPaintManagerUI& to) {
 
 }  // namespace
 
-CMenuWnd::~CMenuWnd() { m_pm.RemoveNotifier(this); }
+CMenuWnd::~CMenuWnd() {
+    m_pm.RemoveMessageFilter(this);
+    m_pm.RemoveNotifier(this);
+}
 
 bool CMenuWnd::Init(CControlUI* owner, const CDuiString& menuFile, const CDuiString& skinType, POINT point) {
     m_BasedPoint = point;
@@ -83,6 +86,7 @@ LRESULT CMenuWnd::OnCreate() {
     else if (!BuildTopLevel())
         return -1;
     m_pm.AddNotifier(this);
+    m_pm.AddMessageFilter(this);
     return 0;
 }
 
@@ -198,6 +202,23 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
     // Queued behind this click; the menus close by messages posted after it, so the item still
     // exists when the owner's window handles it.
     m_pTarget->SendNotify(msg.pSender, DUI_MSGTYPE_ITEMCLICK, msg.wParam, msg.lParam, true);
+}
+
+CMenuUI* CMenuWnd::Items() const {
+    if (m_pLayout) return m_pLayout;
+    CControlUI* root = m_pm.GetRoot();
+    return root ? static_cast<CMenuUI*>(root->GetInterface(kMenuInterface)) : nullptr;
+}
+
+LRESULT CMenuWnd::MessageHandler(UINT msg, WPARAM wParam, LPARAM, bool& handled) {
+    if (msg != WM_KEYDOWN || wParam != VK_RETURN) return 0;
+    handled = true;
+    CMenuUI* items = Items();
+    CControlUI* highlighted = items ? items->GetItemAt(items->GetCurSel()) : nullptr;
+    if (auto* item =
+            highlighted ? static_cast<CMenuElementUI*>(highlighted->GetInterface(kMenuElementInterface)) : nullptr)
+        item->Choose();
+    return 0;
 }
 
 void CMenuWnd::OnFinalMessage(HWND hWnd) {

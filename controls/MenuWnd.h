@@ -1,7 +1,8 @@
 #pragma once
 // One popup menu window: a top-level menu built from a menu file at a screen point, or the
 // submenu of an item beside the menu holding it. Clicks on items reach the owner's window as
-// "itemclick"; every menu closes on a chosen item, Escape closes the newest, a press outside all.
+// "itemclick"; Return (or Enter) chooses the highlighted item as a click does; every menu closes
+// on a chosen item, Escape closes the newest, a press outside all.
 #include "controls/MenuObserver.h"
 #include "controls/UIMenu.h"
 
@@ -9,7 +10,7 @@
 
 namespace DuiLib {
 
-class CMenuWnd : public CWindowWnd, public INotifyUI, public IContextMenuReceiver {
+class CMenuWnd : public CWindowWnd, public INotifyUI, public IContextMenuReceiver, public IMessageFilterUI {
 public:
     CMenuWnd() = default;
     ~CMenuWnd() override;
@@ -22,6 +23,8 @@ public:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     void Notify(TNotifyUI& msg) override;
+    // Return and Enter, before they reach a control of the menu.
+    LRESULT MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void Receive(const ContextMenuParam& param) override;
     HWND GetMenuHWND() const override { return GetHWND(); }
 
@@ -40,6 +43,8 @@ private:
     // True when hWnd is this menu's window or one of the menus it was opened from.
     bool DescendsFrom(HWND hWnd) const;
     void ReturnItems();
+    // The list of items this window shows, or null.
+    CMenuUI* Items() const;
 
     POINT m_BasedPoint;
     CDuiString m_sMenuFile;

@@ -145,6 +145,17 @@ bool CMenuElementUI::Activate() {
     return true;
 }
 
+void CMenuElementUI::Choose() {
+    if (!IsEnabled() || m_pWindow) return;
+    if (HasSubmenuItems()) {
+        OpenSubmenu();
+        return;
+    }
+    CControlRef self(this);
+    if (GetManager()) GetManager()->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+    if (self) ContextMenuObserver::Instance().Broadcast({kMenuCloseAll, nullptr});
+}
+
 SIZE CMenuElementUI::MeasureItem(SIZE available) {
     SIZE size;
     bool anyVisible = false;

@@ -33,6 +33,9 @@ public:
     LPVOID GetInterface(std::wstring_view name) override;
     void DoEvent(TEventUI& event) override;
     bool Activate() override;
+    // What a click on the item does: its submenu opens, or the item is reported as "itemclick"
+    // and every menu closes.
+    void Choose();
     // The item's own size: its visible children, or its text in the list's item font.
     SIZE MeasureItem(SIZE available);
     // As high as measured and as wide as the menu, so every row highlights across it.

@@ -7,6 +7,9 @@ namespace {
 constexpr wchar_t kTreeNodeName[] = L"NetDiskTreeItem";
 constexpr wchar_t kRecycleBinName[] = L"回收站";
 constexpr int kTreeNodeWidth = 180;
+// The row's content 16 px high inside the node's 26: the 16 px folder icon keeps its size and
+// the expander mark sits in the middle.
+constexpr wchar_t kTreeRowInset[] = L"inset=\"0,5,0,5\"";
 
 constexpr wchar_t kNewChildExpander[] =
     L"normalimage=\"file='tree_expand.png' source='0,0,9,9' dest='4,4,13,13'\" "
@@ -54,6 +57,7 @@ DuiLib::CTreeNodeUI* CDiskTree::MakeNode(TMYFILEINFO& item, bool photoTimeStyle)
     auto* node = new DuiLib::CTreeNodeUI();
     node->SetName(kTreeNodeName);
     node->SetFixedWidth(kTreeNodeWidth);
+    node->SetAttribute(L"horizattr", kTreeRowInset);
     node->SetContextMenuUsed(true);
     node->SetItemText(item.name);
     node->SetAttribute(L"tooltip", item.name);

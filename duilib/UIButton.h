@@ -65,6 +65,7 @@ public:
     virtual void Selected(bool selected, bool triggerEvent = true);
 
     void SetSelectedImage(const CDuiString& image);
+    const CDuiString& GetSelectedImage() const { return m_sSelectedImage; }
     void SetSelectedHotImage(const CDuiString& image);
     void SetSelectedTextColor(DWORD color) {
         m_dwSelectedTextColor = color;

@@ -7,11 +7,14 @@ namespace DuiLib {
 
 namespace {
 
-// The expander: selected means the node's children are hidden.
+// The expander: selected means the node's children are hidden. A node without children has
+// nothing to hide, so its expander stays unselected and shows its normal image: skins give a
+// folder whose children are not known yet the folded mark there.
 class CTreeFolderButtonUI : public CCheckBoxUI {
 public:
     explicit CTreeFolderButtonUI(CTreeNodeUI* node) : m_node(node) {}
     void Selected(bool selected, bool triggerEvent = true) override {
+        if (selected && !m_node->IsHasChild()) return;
         CCheckBoxUI::Selected(selected, triggerEvent);
         if (m_node->IsExpanded() == selected) m_node->Expand(!selected);
     }
@@ -93,6 +96,7 @@ bool CTreeNodeUI::AddChildNodeAt(CTreeNodeUI* node, int index) {
     index = std::clamp(index, 0, GetCountChild());
     node->m_pParentNode = this;
     m_children.insert(m_children.begin() + index, node);
+    ShowFoldState();
     node->UpdateIndent();
     if (m_pTreeView) {
         CTreeNodeUI* before = index == 0 ? this : m_children[index - 1]->GetLastDescendant();
@@ -107,6 +111,7 @@ bool CTreeNodeUI::RemoveNode(CTreeNodeUI* node) {
     int index = IndexOfChild(node);
     if (index < 0) return false;
     m_children.erase(m_children.begin() + index);
+    ShowFoldState();
     if (m_pTreeView)
         m_pTreeView->RemoveSubtree(node, false);
     else
@@ -132,10 +137,15 @@ CTreeNodeUI* CTreeNodeUI::GetLastDescendant() {
 
 bool CTreeNodeUI::Expand(bool expand) {
     m_bExpanded = expand;
-    if (m_pFolderButton->IsSelected() == expand) m_pFolderButton->Selected(!expand, false);
+    ShowFoldState();
     if (m_pTreeView) m_pTreeView->UpdateSubtreeVisibility(this);
     NeedParentUpdate();
     return true;
+}
+
+void CTreeNodeUI::ShowFoldState() {
+    const bool folded = !m_bExpanded && IsHasChild();
+    if (m_pFolderButton->IsSelected() != folded) m_pFolderButton->Selected(folded, false);
 }
 
 bool CTreeNodeUI::Select(bool select) {
@@ -262,6 +272,7 @@ bool CTreeViewUI::Remove(CControlUI* control, bool doNotDestroy) {
     if (CTreeNodeUI* parent = node->GetParentNode()) {
         int at = parent->IndexOfChild(node);
         if (at >= 0) parent->m_children.erase(parent->m_children.begin() + at);
+        parent->ShowFoldState();
         node->m_pParentNode = nullptr;
     }
     RemoveSubtree(node, doNotDestroy);

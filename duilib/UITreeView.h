@@ -65,6 +65,9 @@ public:
 
 private:
     friend class CTreeViewUI;
+    // The expander shows "folded" while the node is collapsed and has children to hide.
+    void ShowFoldState();
+
     CTreeNodeUI* m_pParentNode;
     CTreeViewUI* m_pTreeView = nullptr;
     std::vector<CTreeNodeUI*> m_children;

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <chrono>
+#include <vector>
 
 using namespace DuiLib;
 
@@ -41,6 +42,11 @@ constexpr wchar_t kFloatWindowTitle[] = L"float_window";
 constexpr wchar_t kProgramIcon[] = L"marlet.png";
 // Long enough for a worker to finish its request and write its row.
 constexpr std::chrono::seconds kTransferPauseLimit{10};
+// Uploads of one batch finish within this of each other; their space refresh is one request.
+constexpr std::chrono::milliseconds kSpaceRefreshDelay{500};
+// The bars showing the account's used space: the transfer page's and the remote space pages'.
+constexpr std::array<const wchar_t*, 4> kSpaceBars{L"TRANS_HPprogdiskspace", L"NETDISK_HPprogdiskspace",
+                                                   L"SHAREDISK_HPprogdiskspace", L"PHOTODISK_HPprogdiskspace"};
 
 // The page options and the page each selects.
 constexpr std::array<const wchar_t*, 5> kPageOptions{L"mynetdisk", L"myshare", L"myphoto", L"mytransstatus",
@@ -52,7 +58,11 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 }  // namespace
 
-CMainWnd::CMainWnd(MainWndDialogs dialogs) : m_dialogs(std::move(dialogs)) {}
+CMainWnd::CMainWnd(MainWndDialogs dialogs) : m_dialogs(std::move(dialogs)) {
+    m_spaceRefresh.setSingleShot(true);
+    m_spaceRefresh.setInterval(kSpaceRefreshDelay);
+    QObject::connect(&m_spaceRefresh, &QTimer::timeout, [this] { RefreshUsedSpace(); });
+}
 
 CMainWnd::~CMainWnd() {
     m_quitting = true;
@@ -94,6 +104,18 @@ void CMainWnd::PostTaskMessage(UINT message, int taskId) {
 }
 
 void CMainWnd::RequestSpace(CProgressUI* bar) { RequestUsedSpace(bar); }
+
+void CMainWnd::UploadFinished() {
+    if (!m_spaceRefresh.isActive()) m_spaceRefresh.start();
+}
+
+void CMainWnd::RefreshUsedSpace() {
+    if (m_quitting || !LocalPaths::IsSignedIn()) return;
+    std::vector<CProgressUI*> bars;
+    for (const wchar_t* name : kSpaceBars)
+        if (auto* bar = static_cast<CProgressUI*>(Find(name))) bars.push_back(bar);
+    RequestUsedSpaceOnBars(std::move(bars));
+}
 
 bool CMainWnd::IsMainWindowHidden() const { return !m_mainVisible || IsMinimized(); }
 
@@ -410,10 +432,10 @@ void CMainWnd::OnExitSignOutReply(Json::Value& reply, void* window) {
 void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
     const SignOutOutcome outcome = ReadSignOutReply(reply);
     if (!exiting) {
-        if (!outcome.signedOut) {
-            if (!outcome.notice.empty()) PostNotice(kNoticeFailure, outcome.notice);
-            return;
-        }
+        if (!outcome.notice.empty()) PostNotice(kNoticeFailure, outcome.notice);
+        // The sign-out drops the session whatever the service answered; without one the user is
+        // signed out here too, and may sign in again.
+        if (!outcome.signedOut && MarletClient::GetUserSession()) return;
         LocalPaths::OnLogoutSucceeded();
         if (m_transferPage) m_transferPage->Teardown();
         m_drivePages.ForgetAll();

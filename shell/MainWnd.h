@@ -15,6 +15,8 @@
 
 #include <json/json.h>
 
+#include <QTimer>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -63,6 +65,8 @@ public:
     // The transfer page's host; PostTaskMessage may be called from any thread.
     void PostTaskMessage(DuiLib::UINT message, int taskId) override;
     void RequestSpace(DuiLib::CProgressUI* bar) override;
+    // Uploads finishing together refresh the space bars once, a moment after the first.
+    void UploadFinished() override;
     bool IsMainWindowHidden() const override;
 
     // The floating window's host.
@@ -101,6 +105,8 @@ private:
     void DestroyFloatWindow();
     void ShowTrayMenu(DuiLib::POINT at);
     void UpdateZoomButtons();
+    // One request for the account's space fills every page's space bar.
+    void RefreshUsedSpace();
     void SetWelcomeLine();
     // Asks in the confirmation dialog; false for no, while another question is open, or once quitting.
     bool AskYes(const wchar_t* question);
@@ -122,6 +128,7 @@ private:
     CTransStatusWnd* m_transferPage = nullptr;
     // Kept from creation for the workers' posts: a post to a destroyed window is dropped.
     std::atomic<DuiLib::HWND> m_handle{nullptr};
+    QTimer m_spaceRefresh;
     bool m_mainVisible = true;
     bool m_floatVisible = true;
     bool m_quitting = false;

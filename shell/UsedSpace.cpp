@@ -5,6 +5,9 @@
 #include "shell/UiResultDelivery.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -18,25 +21,58 @@ std::int64_t Bytes(const Json::Value& result, const char* name, std::int64_t fal
     return static_cast<std::int64_t>(bytes);
 }
 
+struct Space {
+    std::int64_t used;
+    std::int64_t total;
+};
+
+// The space a reply reports; nothing for an error or a service without quota (total 0).
+std::optional<Space> ReadSpace(const Json::Value& result) {
+    if (!result.isObject() || !result["code"].isIntegral() || result["code"].asLargestInt() != 0) return std::nullopt;
+    const Space space{Bytes(result, "space_used", 0), Bytes(result, "space_total", 1)};
+    if (space.total <= 0) return std::nullopt;
+    return space;
+}
+
+void FillBar(DuiLib::CProgressUI& bar, Space space) {
+    bar.SetText(DuiLib::SizeText(static_cast<std::uint64_t>(space.used)) + L"/" +
+                DuiLib::SizeText(static_cast<std::uint64_t>(space.total)));
+    // The share used, over the bar's own range.
+    const long double share =
+        space.used >= space.total ? 1.0L : static_cast<long double>(space.used) / static_cast<long double>(space.total);
+    const int range = bar.GetMaxValue() - bar.GetMinValue();
+    bar.SetValue(bar.GetMinValue() + static_cast<int>(share * range));
+}
+
+void ShowOnBars(const Json::Value& result, std::span<DuiLib::CProgressUI* const> bars) {
+    const std::optional<Space> space = ReadSpace(result);
+    if (!space) return;
+    if (space->used >= space->total) PostNotice(kNoticeFailure, kSpaceFullNotice);
+    for (DuiLib::CProgressUI* bar : bars)
+        if (bar) FillBar(*bar, *space);
+}
+
+using Bars = std::vector<DuiLib::CProgressUI*>;
+
+void ShowOnEveryBar(Json::Value& result, void* bars) {
+    const std::unique_ptr<Bars> owned(static_cast<Bars*>(bars));
+    ShowOnBars(result, *owned);
+}
+
+void ReleaseBars(void* bars) { delete static_cast<Bars*>(bars); }
+
 }  // namespace
 
 void RequestUsedSpace(DuiLib::CProgressUI* bar) {
     MarletClient::GetUsrSpace(PostToUiThread, new UiCallbackRecord{ShowUsedSpace, bar});
 }
 
+void RequestUsedSpaceOnBars(std::vector<DuiLib::CProgressUI*> bars) {
+    MarletClient::GetUsrSpace(PostToUiThread,
+                              new UiCallbackRecord{ShowOnEveryBar, new Bars(std::move(bars)), ReleaseBars});
+}
+
 void ShowUsedSpace(Json::Value& result, void* context) {
-    if (!result.isObject() || !result["code"].isIntegral() || result["code"].asLargestInt() != 0) return;
-    const std::int64_t total = Bytes(result, "space_total", 1);
-    const std::int64_t used = Bytes(result, "space_used", 0);
-    // A service that reports no quota (0) has no full space and no share to show.
-    if (total <= 0) return;
-    if (used >= total) PostNotice(kNoticeFailure, kSpaceFullNotice);
     auto* bar = static_cast<DuiLib::CProgressUI*>(context);
-    if (!bar) return;
-    bar->SetText(DuiLib::SizeText(static_cast<std::uint64_t>(used)) + L"/" +
-                 DuiLib::SizeText(static_cast<std::uint64_t>(total)));
-    // The share used, over the bar's own range.
-    const long double share = used >= total ? 1.0L : static_cast<long double>(used) / static_cast<long double>(total);
-    const int range = bar->GetMaxValue() - bar->GetMinValue();
-    bar->SetValue(bar->GetMinValue() + static_cast<int>(share * range));
+    ShowOnBars(result, {&bar, 1});
 }

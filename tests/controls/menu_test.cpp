@@ -203,6 +203,50 @@ TEST_F(MenuTest, ItemClickReachesTheOwnerWindowWhileTheItemExists) {
     EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK, L"open"), 1);
 }
 
+TEST_F(MenuTest, ReturnChoosesTheHighlightedItemAsAClickDoes) {
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> hovered;  // in turn, each in the newest menu
+        bool escapeFirst;                     // closes the newest menu before the key
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const wchar_t* chosen;  // reaches the owner as "itemclick"; null: nothing does
+        size_t menusLeft;
+    } cases[] = {
+        {"Return on a leaf", {L"settings"}, false, Qt::Key_Return, {}, L"settings", 0},
+        {"keypad Enter on a leaf of a submenu",
+         {L"sendTo", L"toMail"},
+         false,
+         Qt::Key_Enter,
+         Qt::KeypadModifier,
+         L"toMail",
+         0},
+        {"Return on an item opens its submenu", {L"sendTo"}, true, Qt::Key_Return, {}, nullptr, 2},
+        {"Return with nothing highlighted", {}, false, Qt::Key_Return, {}, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner->recorder.seen.clear();
+        CMenuWnd* newest = Open({100, 100});
+        ASSERT_NE(newest, nullptr);
+        for (const wchar_t* item : c.hovered) {
+            MoveTo(newest, item);
+            if (CMenuWnd* sub = Submenu(newest, item)) newest = sub;
+        }
+        if (c.escapeFirst) {
+            QTest::keyClick(Top(), Qt::Key_Escape);
+            ASSERT_TRUE(uitest::RunUntil([] { return OpenMenus() == 1; }));
+        }
+        QTest::keyClick(Top(), c.key, c.modifiers);
+        EXPECT_TRUE(uitest::RunUntil([&] { return OpenMenus() == c.menusLeft; }));
+        uitest::Pump(5);
+        EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK), c.chosen ? 1 : 0);
+        if (c.chosen) EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK, c.chosen), 1);
+        ContextMenuObserver::Instance().Broadcast({kMenuCloseAll, nullptr});
+        ASSERT_TRUE(uitest::RunUntil([] { return OpenMenus() == 0; }));
+    }
+}
+
 TEST_F(MenuTest, OwnerWindowClosingClosesItsMenus) {
     CMenuWnd* menu = Open({100, 100});
     ASSERT_NE(menu, nullptr);

@@ -66,6 +66,8 @@ CTreeNodeUI* AddNode(CTreeViewUI* tree, CTreeNodeUI* parent, const wchar_t* text
                                      L"normalimage=\"file='tree_expand.png' source='18,0,27,9' dest='4,4,13,13'\""
                                    : L"normalimage=\"file='tree_expand.png' source='0,0,9,9' dest='4,4,13,13'\" "
                                      L"selectedimage=\"file='tree_expand.png' source='18,0,27,9' dest='4,4,13,13'\"");
+    // Folded, as the views add a folder whose children are not known yet.
+    if (!hasChildren) node->Expand(false);
     if (parent)
         parent->AddChildNode(node);
     else

@@ -15,6 +15,15 @@ constexpr std::int32_t kTopId = 1;
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+// The cell of "tree_expand.png" the node's expander shows now: 0 the folded mark, 18 the open one.
+int ShownExpanderCell(CTreeNodeUI* node) {
+    COptionUI* expander = node->GetFolderButton();
+    const std::wstring image = expander->IsSelected() ? expander->GetSelectedImage() : expander->GetNormalImage();
+    if (image.find(L"source='0,0,9,9'") != std::wstring::npos) return 0;
+    if (image.find(L"source='18,0,27,9'") != std::wstring::npos) return 18;
+    return -1;
+}
+
 // Scrolls the list to its end and one notch further, as a user reaching the last row does.
 void ScrollToEnd(CMultiListUI* list) {
     list->EndDown();
@@ -42,6 +51,25 @@ TEST_F(DriveViewTest, AFolderPagesInFiftiesAndStopsWhenComplete) {
     EXPECT_EQ(view_->requests, sent) << "a complete folder asks for nothing";
     EXPECT_EQ(ListRows(), 120);
     EXPECT_EQ(folder->treeNode->GetCountChild(), 120) << "every loaded child folder has its node";
+}
+
+TEST_F(DriveViewTest, FoldedNodesShowTheFoldedMarkAndIconsKeepTheirSize) {
+    MakeFolder("文档", kTopId);
+    MakeFolder("inner", MakeFolder("照片", kTopId));
+    ActivateAndWait();
+    CTreeNodeUI* documents = Child(view_->RootItem(), L"文档")->treeNode;
+    ASSERT_NE(documents, nullptr);
+    EXPECT_FALSE(documents->IsExpanded());
+    EXPECT_EQ(ShownExpanderCell(documents), 0) << "a folder not loaded yet is folded";
+    uitest::Pump(5);
+    EXPECT_EQ(documents->GetCheckBox()->GetPos().Height(), 16) << "the 16 px folder icon is not stretched";
+
+    TMYFILEINFO* photos = OpenChild(view_->RootItem(), L"照片");
+    ASSERT_NE(photos, nullptr);
+    ASSERT_EQ(photos->treeNode->GetCountChild(), 1);
+    EXPECT_EQ(ShownExpanderCell(photos->treeNode), 0) << "loaded, its child hidden";
+    photos->treeNode->Expand(true);
+    EXPECT_EQ(ShownExpanderCell(photos->treeNode), 18);
 }
 
 TEST_F(DriveViewTest, ALoadedFolderOpensAgainWithoutARequest) {

@@ -200,6 +200,34 @@ TEST_F(WindowFixture, TreeNodesExpandCollapseAndSelect) {
     EXPECT_EQ(root->GetCountChild(), 2);
 }
 
+// The expander's selected image is the folded mark: it shows only while there are children to
+// hide, so a folded folder whose children are not known yet shows its normal image.
+TEST_F(WindowFixture, TheExpanderShowsFoldedOnlyWhileChildrenAreHidden) {
+    Open(L"<TreeView name='tree'><TreeNode name='root' text='我的空间' height='24' expand='false'/></TreeView>", 300,
+         200);
+    auto* root = static_cast<CTreeNodeUI*>(window->Find(L"root"));
+    CCheckBoxUI* expander = root->GetFolderButton();
+    EXPECT_FALSE(expander->IsSelected());
+    // A click has nothing to fold.
+    Click(Host(), Centre(expander));
+    uitest::Pump(2);
+    EXPECT_FALSE(expander->IsSelected());
+
+    auto* child = new CTreeNodeUI;
+    root->AddChildNode(child);
+    EXPECT_TRUE(expander->IsSelected()) << "folded with a child to hide";
+    EXPECT_FALSE(child->IsVisible());
+    Click(Host(), Centre(expander));
+    uitest::Pump(2);
+    EXPECT_TRUE(root->IsExpanded());
+    EXPECT_FALSE(expander->IsSelected());
+    EXPECT_TRUE(child->IsVisible());
+    root->Expand(false);
+    EXPECT_TRUE(expander->IsSelected());
+    root->RemoveNode(child);
+    EXPECT_FALSE(expander->IsSelected()) << "nothing left to hide";
+}
+
 TEST_F(WindowFixture, EditReportsFocusTypingAndReturn) {
     Open(
         L"<VerticalLayout><Edit name='account' height='30'/><Edit name='pwd' height='30' password='true'"

@@ -160,18 +160,27 @@ TEST_F(MainWindowTest, LogoutAnsweredNoByEscapeKeepsTheSession) {
     EXPECT_EQ(m_login.modes.size(), 1u);
 }
 
-TEST_F(MainWindowTest, PlainLogoutWithTheServerGoneTellsWhyAndStaysSignedIn) {
+// The sign-out drops the session whatever the service answers: the window signs out too and
+// offers the login again.
+TEST_F(MainWindowTest, PlainLogoutWithTheServerGoneTellsWhyAndSignsOutAnyway) {
     CMainWnd& window = Open();
     m_server->stop(SIGKILL);
+    m_login.signIn = false;
     DialogAnswer yes("Common_Confirm_Dlg", nullptr, Qt::Key_Return);
     window.PostMessage(WM_MENU_COMMAND, kCommandLogout, 0);
     ASSERT_TRUE(uitest::RunUntil([&] { return yes.Answered(); }));
     DialogAnswer notice("Common_Msg_Dlg", L"ButtonOK");
-    ASSERT_TRUE(uitest::RunUntil([&] { return notice.Answered(); }));
+    ASSERT_TRUE(uitest::RunUntil([&] { return notice.Answered() && m_login.modes.size() == 2; }));
     EXPECT_EQ(notice.Shown(), kSignOutNoAnswer);
-    EXPECT_TRUE(LocalPaths::IsSignedIn());
-    EXPECT_EQ(m_login.modes.size(), 1u);
+    EXPECT_EQ(m_login.modes.back(), 1);
+    EXPECT_FALSE(LocalPaths::IsSignedIn());
+    EXPECT_EQ(MarletClient::GetUserSession(), nullptr);
+    EXPECT_EQ(std::wstring(window.Find(L"accountLbl")->GetText()), L"");
     EXPECT_FALSE(window.IsQuitting());
+
+    // The login from the menu is open to the user again.
+    window.PostMessage(WM_MENU_COMMAND, kCommandLogin, 0);
+    ASSERT_TRUE(uitest::RunUntil([&] { return m_login.modes.size() == 3; }));
 }
 
 TEST_F(MainWindowTest, ExitByCloseRequestSignsOutAndEndsTheProgram) {

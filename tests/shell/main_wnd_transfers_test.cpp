@@ -105,6 +105,34 @@ TEST_F(MainWindowTransfers, TheSignedInPageListsADownloadStartedOnAWorkerAndGets
     EXPECT_EQ(nameCell->GetFixedWidth(), 250);
 }
 
+TEST_F(MainWindowTransfers, UploadsFinishingTogetherRefreshEverySpaceBarWithOneRequest) {
+    CMainWnd& window = Open();
+    const std::vector<const wchar_t*> bars{L"TRANS_HPprogdiskspace", L"NETDISK_HPprogdiskspace",
+                                           L"SHAREDISK_HPprogdiskspace", L"PHOTODISK_HPprogdiskspace"};
+    auto everyBarShows = [&](const std::wstring& text) {
+        for (const wchar_t* bar : bars)
+            if (std::wstring(window.Find(bar)->GetText()) != text) return false;
+        return true;
+    };
+    auto setEveryBar = [&](const wchar_t* text) {
+        for (const wchar_t* bar : bars) window.Find(bar)->SetText(text);
+    };
+    // The sign-in fills them; what it shows is what the refresh shows (no upload changed it).
+    ASSERT_TRUE(uitest::RunUntil([&] {
+        const std::wstring first = window.Find(bars[0])->GetText();
+        return !first.empty() && everyBarShows(first);
+    }));
+    const std::wstring shown = window.Find(bars[0])->GetText();
+
+    setEveryBar(L"");
+    for (int i = 0; i < 20; ++i) window.UploadFinished();
+    ASSERT_TRUE(uitest::RunUntil([&] { return everyBarShows(shown); }));
+    // Nothing more comes for that batch.
+    setEveryBar(L"stale");
+    uitest::RunUntil([] { return false; }, 1500);
+    EXPECT_TRUE(everyBarShows(L"stale"));
+}
+
 TEST_F(MainWindowTransfers, LogoutTearsThePageDownAndLateNewsOfItsTaskChangesNothing) {
     CMainWnd& window = Open();
     CTransStatusWnd* page = TransferPage(window);

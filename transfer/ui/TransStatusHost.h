@@ -16,6 +16,8 @@ public:
     virtual void PostTaskMessage(DuiLib::UINT message, int taskId) = 0;
     // Starts the request for the account's space; its answer fills the bar (UI thread).
     virtual void RequestSpace(DuiLib::CProgressUI* bar) = 0;
+    // An upload has just finished (UI thread): the account's used space has changed.
+    virtual void UploadFinished() = 0;
     // True while the main window is hidden (finished transfers are then announced on the desktop).
     virtual bool IsMainWindowHidden() const = 0;
 };

@@ -178,6 +178,7 @@ void CTransStatusWnd::Completed(CTask& task, int previousState) {
     LeaveUnfinishedLists(task.GetTaskId(), false);
     if (!FindItem(m_lists[kFinishedList], task.GetTaskId())) AddFullItem(kFinishedList, task, true);
     if (previousState == CTask::kStateCompleted) return;
+    if (task.IsUpload()) m_host->UploadFinished();
     if (task.OpenAfterDownloaded()) platform::OpenWithDefaultApplication(LocalPath(task));
     m_finishedNotice->TransferFinished(AnsiToWide(task.GetFileName()));
 }

@@ -52,6 +52,7 @@ public:
         DuiLib::PostMessage(window_, message, 0, static_cast<DuiLib::LPARAM>(taskId));
     }
     void RequestSpace(DuiLib::CProgressUI* bar) override { spaceBar = bar; }
+    void UploadFinished() override { ++uploadsFinished; }
     bool IsMainWindowHidden() const override { return hidden; }
 
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
@@ -59,6 +60,7 @@ public:
     CTransStatusWnd* page = nullptr;
     std::atomic<DuiLib::HWND> window_{nullptr};
     DuiLib::CProgressUI* spaceBar = nullptr;
+    int uploadsFinished = 0;
     std::atomic<int> posted{0};
     bool hidden = false;
 };

@@ -67,6 +67,27 @@ TEST_F(TransferPage, FinishedTasksOfEarlierSessionsAreListedNewestFirst) {
     EXPECT_EQ(host_->Find(L"TRANS_statusbar_text")->GetText(), L"列表为空");
     ShowList(L"TRANSTreeItem_finished");
     EXPECT_EQ(host_->Find(L"TRANS_statusbar_text")->GetText(), L"共2个任务");
+    EXPECT_EQ(host_->uploadsFinished, 0) << "uploads of earlier sessions changed no space now";
+}
+
+// The host refreshes the used space when told; each upload tells it once, downloads never.
+TEST_F(TransferPage, AFinishedUploadTellsTheHostOnce) {
+    const std::string fileId = Uploaded("before.txt", 2000);
+    ASSERT_FALSE(fileId.empty());
+    OpenPage();
+    WriteWholeFile(File("new.txt"), RandomBytes(4000));
+    const std::shared_ptr<CTask> upload = service_.NewUpload(File("new.txt"));
+    ASSERT_TRUE(upload);
+    ASSERT_EQ(WaitForTaskEnd(upload), CTask::kStateCompleted);
+    ASSERT_TRUE(uitest::RunUntil([&] { return Item(CTransStatusWnd::kFinishedList, upload) != nullptr; }));
+    for (int i = 0; i < 3; ++i) host_->PostTaskMessage(WM_TRANSFER_UPDATE_TASK, upload->GetTaskId());
+    uitest::Pump(10);
+    EXPECT_EQ(host_->uploadsFinished, 1);
+
+    const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("copy.txt"));
+    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
+    ASSERT_TRUE(uitest::RunUntil([&] { return Item(CTransStatusWnd::kFinishedList, download) != nullptr; }));
+    EXPECT_EQ(host_->uploadsFinished, 1);
 }
 
 // The download is created with open-after-download; extra updates that arrive for it once it has
