@@ -241,7 +241,9 @@ TEST_F(MenuTest, ReturnChoosesTheHighlightedItemAsAClickDoes) {
         EXPECT_TRUE(uitest::RunUntil([&] { return OpenMenus() == c.menusLeft; }));
         uitest::Pump(5);
         EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK), c.chosen ? 1 : 0);
-        if (c.chosen) EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK, c.chosen), 1);
+        if (c.chosen) {
+            EXPECT_EQ(owner->recorder.Count(DUI_MSGTYPE_ITEMCLICK, c.chosen), 1);
+        }
         ContextMenuObserver::Instance().Broadcast({kMenuCloseAll, nullptr});
         ASSERT_TRUE(uitest::RunUntil([] { return OpenMenus() == 0; }));
     }
