@@ -139,6 +139,13 @@ protected:
         auto* edit = static_cast<CEditUI*>(view_->State().editControl);
         return edit ? edit->GetLineEdit() : nullptr;
     }
+    // Presses the new-tag button; the edit on the proposed name, or null when none opened.
+    QLineEdit* StartNewTag() {
+        Route(L"ButtonNewTag");
+        window_->GetPaintManager().UpdateLayout();
+        uitest::Pump();
+        return EditLine();
+    }
     std::vector<std::string> TagsOnServer() {
         Json::Value reply;
         MarletClient::PhotoTagRecent(Keep, &reply);
@@ -464,10 +471,7 @@ TEST_F(PhotoViewTest, ANewTagIsNamedInPlaceWithAFreeNameAndMadeOnceByTheService)
     ShowStyle(L"tree_style_dir");
     TMYFILEINFO* album = view_->RootItem();
     const int nodesBefore = album->treeNode->GetCountChild();
-    Route(L"ButtonNewTag");
-    window_->GetPaintManager().UpdateLayout();
-    uitest::Pump();
-    ASSERT_NE(EditLine(), nullptr);
+    ASSERT_NE(StartNewTag(), nullptr);
     EXPECT_EQ(view_->State().editControl->GetName(), kTreeEditName);
     EXPECT_EQ(EditLine()->text(), QStringLiteral("新建标签 (2)"));
     EXPECT_EQ(EditLine()->selectedText(), EditLine()->text());
@@ -517,10 +521,7 @@ TEST_F(PhotoViewTest, ARefusedOrAbandonedNewTagLeavesNoNodeAndFreesTheButton) {
         window_->notices.clear();
         TMYFILEINFO* album = view_->RootItem();
         const int nodesBefore = album->treeNode->GetCountChild();
-        Route(L"ButtonNewTag");
-        window_->GetPaintManager().UpdateLayout();
-        uitest::Pump();
-        ASSERT_NE(EditLine(), nullptr);
+        ASSERT_NE(StartNewTag(), nullptr);
         uitest::TypeInto(EditLine(), name);
         QTest::keyClick(EditLine(), Qt::Key_Return);
         Settle([&] { return !window_->notices.empty() && Toolbar(L"ButtonNewTag")->IsEnabled(); });
