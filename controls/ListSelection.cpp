@@ -227,6 +227,9 @@ bool CListSelection::HandleRowPress(CSelectableRowUI* row, WPARAM keyState) {
     }
     m_bCtrlToggle = false;
     m_bShiftRange = false;
+    // A press on the row selected alone leaves the selection be: the row's "itemclick" must still
+    // find it selected (a second click on its name renames it).
+    if (row->IsRowSelected() && GetSelectedItems().size() == 1) return false;
     DeselectAll();
     m_iCurSel = -1;
     return false;

@@ -83,7 +83,7 @@ void CFileOperations::SetToolbarEnabled(const wchar_t* suffix, bool enabled) {
 
 CControlUI* CFileOperations::MakePlaceholderElement(TMYFILEINFO& item) {
     if (m_state.listMode) {
-        CControlUI* row = MakeListRow(item, ColumnWidths{}, false);
+        CControlUI* row = MakeListRow(item, HeaderColumnWidths(m_controls.list), false);
         // The size column of a folder being named stays blank and narrow-padded.
         if (CContainerUI* line = AsContainer(AsContainer(row)->GetItemAt(0)))
             if (CControlUI* size = line->GetItemAt(line->GetCount() - 1))

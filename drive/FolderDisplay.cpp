@@ -39,7 +39,7 @@ RECT ScreenRect(QWidget* window) {
 void CFolderDisplay::ShowFolder(TMYFILEINFO& folder) {
     if (m_state.listMode && m_controls.list) {
         m_controls.list->RemoveAll();
-        const ColumnWidths columns = HeaderColumnWidths();
+        const ColumnWidths columns = HeaderColumnWidths(m_controls.list);
         for (const auto& child : folder.children)
             if (PassesFilter(*child, m_state)) m_controls.list->Add(MakeListRow(*child, columns, HasLocalCopy(*child)));
     } else if (!m_state.listMode && m_controls.tiles) {
@@ -74,7 +74,7 @@ void CFolderDisplay::ClearSort() {
 
 void CFolderDisplay::ResizeColumns() {
     if (!m_controls.list) return;
-    const ColumnWidths columns = HeaderColumnWidths();
+    const ColumnWidths columns = HeaderColumnWidths(m_controls.list);
     for (int i = 0; i < m_controls.list->GetCount(); ++i) SetRowColumnWidths(m_controls.list->GetItemAt(i), columns);
 }
 
@@ -123,16 +123,6 @@ void CFolderDisplay::ShowContextMenu(TMYFILEINFO* selectedFolder, HWND mainWindo
     }
     for (const MenuItemSetting& item : plan->items)
         if (CControlUI* control = menu->FindControl(std::wstring(item.name))) control->SetEnabled(item.enabled);
-}
-
-ColumnWidths CFolderDisplay::HeaderColumnWidths() const {
-    ColumnWidths widths{};
-    CListHeaderUI* header = m_controls.list ? m_controls.list->GetHeader() : nullptr;
-    for (int column = 0; header && column < kColumnCount && column < header->GetCount(); ++column) {
-        CControlUI* item = header->GetItemAt(column);
-        widths[column] = item->GetFixedWidth() > 0 ? item->GetFixedWidth() : item->GetPos().Width();
-    }
-    return widths;
 }
 
 void CFolderDisplay::RestoreSortedHeader() {

@@ -36,8 +36,6 @@ public:
     void ShowContextMenu(TMYFILEINFO* selectedFolder, DuiLib::HWND mainWindow);
 
 private:
-    // The header columns' widths as the user left them.
-    ColumnWidths HeaderColumnWidths() const;
     // The sorted column's header shows its plain text again.
     void RestoreSortedHeader();
     // The items of the selected rows of the visible list or tiles.

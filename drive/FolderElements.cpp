@@ -71,6 +71,16 @@ void SetRowColumnWidths(CControlUI* row, const ColumnWidths& columns) {
     }
 }
 
+ColumnWidths HeaderColumnWidths(CMultiListUI* list) {
+    ColumnWidths widths{};
+    CListHeaderUI* header = list ? list->GetHeader() : nullptr;
+    for (int column = 0; header && column < kColumnCount && column < header->GetCount(); ++column) {
+        CControlUI* item = header->GetItemAt(column);
+        widths[column] = item->GetFixedWidth() > 0 ? item->GetFixedWidth() : item->GetPos().Width();
+    }
+    return widths;
+}
+
 CControlUI* MakeTile(TMYFILEINFO& item, const TileLook& look) {
     auto* tile = new CTileListContainerElementUI;
     tile->SetPadding({5, 5, 5, 5});

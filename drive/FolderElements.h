@@ -9,7 +9,8 @@
 
 namespace DuiLib {
 class CControlUI;
-}
+class CMultiListUI;
+}  // namespace DuiLib
 
 inline constexpr int kColumnCount = 4;
 // The name label is this much narrower than its column (the icon sits in the column too).
@@ -22,6 +23,8 @@ using ColumnWidths = std::array<int, kColumnCount>;
 DuiLib::CControlUI* MakeListRow(TMYFILEINFO& item, const ColumnWidths& columns, bool hasLocalCopy);
 // Gives a row's four labels the column widths.
 void SetRowColumnWidths(DuiLib::CControlUI* row, const ColumnWidths& columns);
+// The widths of the list header's columns now (all 0 without a list or header).
+ColumnWidths HeaderColumnWidths(DuiLib::CMultiListUI* list);
 
 struct TileLook {
     bool hasLocalCopy = false;

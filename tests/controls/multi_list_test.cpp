@@ -91,6 +91,25 @@ TEST_F(MultiListTest, ClicksWithAndWithoutModifiers) {
     }
 }
 
+// The list's "itemclick" handlers tell a click on the row selected alone from a click that selects
+// it; the first has to leave the selection untouched until they ran.
+TEST_F(MultiListTest, ClickOnTheRowSelectedAloneFindsItStillSelected) {
+    Open(true);
+    ClickRow(2);
+    std::set<int> selectedAtItemClick;
+    window->onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == DUI_MSGTYPE_ITEMCLICK) selectedAtItemClick = listtest::SelectedIndexes(list);
+    };
+    const int changesBefore = window->recorder.Count(L"selectchanged");
+    ClickRow(2);
+    EXPECT_EQ(selectedAtItemClick, std::set<int>{2});
+    EXPECT_EQ(window->recorder.Count(L"selectchanged"), changesBefore);
+    ClickRow(4, Qt::ControlModifier);
+    ClickRow(4);
+    EXPECT_EQ(selectedAtItemClick, std::set<int>{}) << "a plain click on one of several selected rows starts afresh";
+    EXPECT_EQ(listtest::SelectedIndexes(list), std::set<int>{4});
+}
+
 TEST_F(MultiListTest, CtrlDeselectSendsSelectChanged) {
     Open(true);
     ClickRow(2);

@@ -1,11 +1,27 @@
 #pragma once
 // What the drive pages' journeys share: the real program signed in with the demo account, a
-// screenshot after each step that must show a change, and controls found in the main window.
+// screenshot after each step that must show a change, and controls and rows found in the main
+// window.
 #include "shell/program_journey_support.h"  // tests/shell
 
 #include <QImage>
 
 namespace drivetest {
+
+// Tree nodes are 26 high below the tree's inset; list rows are 20 high below the list's header.
+inline constexpr int kNodeHeight = 26;
+inline constexpr int kTreeInsetTop = 8;
+inline constexpr int kRowHeight = 20;
+inline constexpr int kHeaderHeight = 25;
+
+// The centre of row `index` of a list whose rows, `rowHeight` high, start `insetTop` below its top.
+inline QPoint RowCentre(const QRect& list, int insetTop, int index, int rowHeight = kNodeHeight) {
+    return {list.left() + 60, list.top() + insetTop + rowHeight * index + rowHeight / 2};
+}
+
+// The name of row `index` of a file list, and its icon (a click there selects, never renames).
+inline QPoint FileRowName(const QRect& list, int index) { return RowCentre(list, kHeaderHeight, index, kRowHeight); }
+inline QPoint FileRowIcon(const QRect& list, int index) { return FileRowName(list, index) - QPoint(50, 0); }
 
 class DrivePageJourney : public programtest::ProgramJourney {
 protected:
@@ -28,8 +44,9 @@ protected:
         EXPECT_NE(now, m_last) << name << " changed nothing on screen";
         m_last = now;
     }
-    QRect InMainRect(const QRect& main, const wchar_t* control) {
-        return programtest::ControlRect(programtest::kMainSkin, control, main.size()).translated(main.topLeft());
+    QRect InMainRect(const QRect& main, const wchar_t* control, const programtest::ShownControls& shown = {}) {
+        return programtest::ControlRect(programtest::kMainSkin, control, main.size(), {}, shown)
+            .translated(main.topLeft());
     }
 
     // A point on the name of a row of the own space list (0: the first); an empty point when the
@@ -37,7 +54,7 @@ protected:
     QPoint OwnSpaceRow(const QRect& main, int row) {
         const QRect list = InMainRect(main, L"NETDISK_TreeFileList");
         if (list.isEmpty()) return {};
-        return {list.left() + 60, list.top() + kHeaderHeight + row * kRowHeight + kRowHeight / 2};
+        return FileRowName(list, row);
     }
 
     // Replaces the text of the own space's filter box and applies it.
@@ -50,10 +67,6 @@ protected:
     static constexpr int kDocumentsRow = 1;
 
 private:
-    // Rows of the own space list are 20 high; the first one lies under the header.
-    static constexpr int kRowHeight = 20;
-    static constexpr int kHeaderHeight = 25;
-
     int m_settleMs;
     QImage m_last;
 };

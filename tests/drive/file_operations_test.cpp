@@ -101,6 +101,8 @@ TEST_F(OpsTest, ANameTheServiceRefusesShowsItsNoticeAndDropsThePlaceholder) {
         Edit()->SetText(name);
         edit.CommitRowEdit();
         AwaitCall("enable new");
+        // The notice comes through the window's queue, after the handler is done.
+        Settle([&] { return !window->notices.empty(); });
         EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, notice}}));
         EXPECT_TRUE(Has(view.calls, "remove element"));
         EXPECT_EQ(NamesOnServer(1), before);
@@ -160,6 +162,7 @@ TEST_F(OpsTest, ARenameToATakenNameShowsTheNotice) {
     Edit()->SetText(L"项目");
     edit.CommitRowEdit();
     AwaitCall("end edit");
+    Settle([&] { return !window->notices.empty(); });
     EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, L"重命名失败，文件重名"}}));
     EXPECT_TRUE(Has(NamesOnServer(1), L"照片"));
 }
@@ -271,6 +274,39 @@ TEST_F(OpsTest, PastingTheTopFolderShowsTheRefusal) {
     Settle([&] { return !window->notices.empty(); });
     EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, L"复制文件失败，根目录不能复制"}}));
     EXPECT_EQ(state.pendingOperation, kPendingCopy) << "a failed paste can be repeated";
+}
+
+// Another client took the targets away meanwhile: the service refuses, the user reads why.
+TEST_F(OpsTest, RefusedRemovesAndRecycleBinChangesShowTheirNotices) {
+    using GoneElsewhere = void (*)(const MarletClient::StringList& ids, CallBackFunc, void*);
+    const struct {
+        const char* name;
+        bool inRecycleBin;
+        GoneElsewhere goneElsewhere;
+        void (CFileOperations::*operation)();
+        const wchar_t* notice;
+    } cases[] = {
+        {"delete", false, MarletClient::FmRm, &CFileOperations::DeleteSelected, L"删除文件失败，文件名异常"},
+        // The stand-in's "not in the recycle bin" has no text of its own here.
+        {"delete from the recycle bin", true, MarletClient::FmTrashDel, &CFileOperations::DeleteFromRecycleBin,
+         L"删除回收站文件失败，未知错误"},
+        {"restore", true, MarletClient::FmTrashResume, &CFileOperations::RestoreSelected,
+         L"还原回收站文件失败，文件名异常"},
+    };
+    view.trash->kind = kSpaceOwnTrash;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMYFILEINFO& folder = c.inRecycleBin ? *view.trash : *view.root;
+        Open(folder);
+        ASSERT_FALSE(folder.children.empty());
+        const TMYFILEINFO& target = *folder.children.back();
+        Select({target.name});
+        c.goneElsewhere({std::to_string(target.id)}, nullptr, nullptr);
+        window->notices.clear();
+        (ops.*c.operation)();
+        Settle([&] { return !window->notices.empty(); });
+        EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, c.notice}}));
+    }
 }
 
 TEST_F(OpsTest, NothingSelectedStartsNothing) {
@@ -398,6 +434,32 @@ TEST_F(SharedOpsTest, ANewFolderInTheSharedSpaceGoesThroughTheShareRequest) {
     AwaitCall("enable new");
     EXPECT_TRUE(Has(NamesOnServer(shared->id, kSpaceSharedFolder), L"共用"));
     EXPECT_TRUE(window->notices.empty());
+}
+
+// Shares the user may not change: the demo friend's share, and the top of the user's own share.
+TEST_F(SharedOpsTest, RefusedShareChangesShowTheirNotices) {
+    const struct {
+        const char* name;
+        const wchar_t* selected;
+        void (CFileOperations::*operation)();
+        const wchar_t* notice;
+    } cases[] = {
+        {"cancel another's share", L"Friend's files", &CFileOperations::ShareSelected,
+         L"取消共享文件失败，不是文件拥有者"},
+        {"delete the top of a share", L"共享资料", &CFileOperations::DeleteSelected, L"删除文件失败，根目录不能删除"},
+    };
+    Open(*view.root);
+    const Names before = NamesOnServer(1, kSpaceSharedFolder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Child(*view.root, c.selected), nullptr);
+        Select({c.selected});
+        window->notices.clear();
+        (ops.*c.operation)();
+        Settle([&] { return !window->notices.empty(); });
+        EXPECT_EQ(window->notices, (shelltest::Notices{{kUiNoticeFailure, c.notice}}));
+    }
+    EXPECT_EQ(NamesOnServer(1, kSpaceSharedFolder), before);
 }
 
 }  // namespace

@@ -9,15 +9,11 @@ using namespace programtest;
 
 [[maybe_unused]] const bool kStartedBeforeMain = uitest::XServer().Ready();
 
-// Tree nodes and chooser rows are 26 high, below the insets of their lists.
-constexpr int kNodeHeight = 26;
-constexpr int kTreeInsetTop = 8;
-constexpr int kChooserInsetTop = 4;
+using drivetest::kTreeInsetTop;
+using drivetest::RowCentre;
 
-// The centre of row `index` of a list whose rows start `insetTop` below its top.
-QPoint RowCentre(const QRect& list, int insetTop, int index) {
-    return {list.left() + 60, list.top() + insetTop + kNodeHeight * index + kNodeHeight / 2};
-}
+// The tag chooser's rows are as high as tree nodes.
+constexpr int kChooserInsetTop = 4;
 
 class PhotoJourney : public drivetest::DrivePageJourney {
 protected:

@@ -28,13 +28,109 @@ protected:
         return count;
     }
     CControlUI* RowOf(const std::wstring& name) {
-        CMultiListUI* list = view_->Controls().list;
+        CContainerUI* list = view_->State().listMode ? static_cast<CContainerUI*>(view_->Controls().list)
+                                                     : static_cast<CContainerUI*>(view_->Controls().tiles);
         for (int index = 0; index < list->GetCount(); ++index)
             if (const TMYFILEINFO* item = ItemOfTag(list->GetItemAt(index)->GetTag()); item && item->name == name)
                 return list->GetItemAt(index);
         return nullptr;
     }
+    // The name label of a row (second in its line) or of a tile (third in its stack).
+    CControlUI* NameLabelOf(const std::wstring& name) {
+        auto* element = static_cast<CContainerUI*>(RowOf(name));
+        auto* inner = element ? static_cast<CContainerUI*>(element->GetItemAt(0)) : nullptr;
+        return inner ? inner->GetItemAt(view_->State().listMode ? 1 : 2) : nullptr;
+    }
+    void ClickAt(QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+        window_->GetPaintManager().UpdateLayout();
+        uitest::Pump();
+        uitest::Click(window_->GetHWND(), at, modifiers);
+        uitest::Pump();
+    }
+    // Types a name into the open edit, presses Return and waits until the service holds it.
+    void CommitName(const QString& name) {
+        ASSERT_NE(EditLine(), nullptr);
+        uitest::TypeInto(EditLine(), name);
+        QTest::keyClick(EditLine(), Qt::Key_Return);
+        Settle([&] { return CountOnServer(name.toStdString()) == 1; });
+        uitest::Pump();
+        EXPECT_EQ(view_->State().editControl, nullptr);
+    }
+    // A click selects the folder "a"; a second one on its name opens the edit, and the typed
+    // name reaches the service.
+    void RenameByClickingTheName() {
+        MakeFolder("a", kTop);
+        ActivateAndWait();
+        Settle([&] { return NameLabelOf(L"a") != nullptr; });
+        const QPoint name = uitest::Centre(NameLabelOf(L"a"));
+        ClickAt(name);
+        EXPECT_EQ(view_->State().editControl, nullptr) << "the click that selects does not rename";
+        ClickAt(name);
+        ASSERT_NE(EditLine(), nullptr);
+        EXPECT_EQ(view_->State().editControl->GetName(), kListEditName);
+        EXPECT_EQ(EditLine()->text(), QStringLiteral("a"));
+        EXPECT_TRUE(EditLine()->hasFocus());
+        CommitName(QStringLiteral("乙"));
+        EXPECT_EQ(CountOnServer("a"), 0);
+    }
 };
+
+TEST_F(RoutedOperations, ClickingTheNameOfTheOnlySelectedRowRenamesIt) { RenameByClickingTheName(); }
+
+TEST_F(RoutedOperations, ClickingTheNameOfTheOnlySelectedTileRenamesIt) {
+    view_->Controls().listSwitch->SelectItem(1);
+    view_->SetListMode(1);
+    RenameByClickingTheName();
+}
+
+TEST_F(RoutedOperations, OnlyALeftClickOnTheNameOfTheRowSelectedAloneStartsARename) {
+    MakeFolder("a", kTop);
+    MakeFolder("b", kTop);
+    struct Case {
+        const char* name;
+        std::function<void()> secondClick;
+    };
+    auto nameOf = [&](const wchar_t* row) { return uitest::Centre(NameLabelOf(row)); };
+    const Case cases[] = {
+        {"on another row", [&] { ClickAt(nameOf(L"b")); }},
+        {"on the icon", [&] { ClickAt(QPoint(RowOf(L"a")->GetPos().left + 8, nameOf(L"a").y())); }},
+        {"on the date", [&] { ClickAt(nameOf(L"a") + QPoint(NameLabelOf(L"a")->GetWidth(), 0)); }},
+        {"on one of two selected rows",
+         [&] {
+             ClickAt(nameOf(L"b"), Qt::ControlModifier);
+             ClickAt(nameOf(L"a"));
+         }},
+        // Only pressed, in the window's manager: a release would open the context menu, and Qt would
+        // count the button as held for the tests after.
+        {"with the right button",
+         [&] {
+             const QPoint at = nameOf(L"a");
+             window_->GetPaintManager().OnButtonDown({at.x(), at.y()}, MK_RBUTTON, true);
+             uitest::Pump();
+         }},
+    };
+    ActivateAndWait();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->Controls().list->SelectItem(-1);
+        ClickAt(nameOf(L"a"));
+        c.secondClick();
+        EXPECT_EQ(view_->State().editControl, nullptr);
+    }
+}
+
+TEST_F(RoutedOperations, AClickOnTheSelectedTreeNodeRenamesItsFolder) {
+    MakeFolder("a", kTop);
+    ActivateAndWait();
+    TMYFILEINFO* folder = OpenChild(view_->RootItem(), L"a");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(folder->treeNode, nullptr);
+    ClickAt(uitest::Centre(folder->treeNode->GetItemButton()));
+    ASSERT_NE(EditLine(), nullptr);
+    EXPECT_EQ(view_->State().editControl->GetName(), kTreeEditName);
+    EXPECT_EQ(EditLine()->text(), QStringLiteral("a"));
+    CommitName(QStringLiteral("树"));
+}
 
 TEST_F(RoutedOperations, ANewFolderNamedWithReturnThenLosingTheFocusIsMadeOnce) {
     MakeFolder("新建文件夹", kTop);
@@ -47,6 +143,10 @@ TEST_F(RoutedOperations, ANewFolderNamedWithReturnThenLosingTheFocusIsMadeOnce) 
     EXPECT_EQ(view_->State().editControl->GetName(), kListEditName);
     EXPECT_EQ(EditLine()->text(), QStringLiteral("新建文件夹 (1)"));
     EXPECT_EQ(EditLine()->selectedText(), EditLine()->text());
+    // The row being named keeps its columns under the header's, as the rows above it.
+    for (const wchar_t* label : {L"LIST_FILE_MODIFYTIME", L"LIST_FILE_MIME"})
+        EXPECT_EQ(manager.FindSubControlByName(view_->State().editedRow, label)->GetPos().left,
+                  manager.FindSubControlByName(RowOf(L"新建文件夹"), label)->GetPos().left);
 
     uitest::TypeInto(EditLine(), QStringLiteral("计划"));
     CControlUI* edit = view_->State().editControl;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace programtest {
@@ -82,10 +83,15 @@ struct ShownTab {
     int page = 0;
 };
 
+// Controls the program shows or hides at the moment looked at, unlike the skin at its start.
+using ShownControls = std::vector<std::pair<const wchar_t*, bool>>;
+
 // Where a control lies once shown, relative to the top-left corner of a window of `size`; empty
 // when the skin has no such control. Containers the skin hides until the program shows them (a
-// toolbar that appears with a selection) are shown for the measure.
-inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {}) {
+// toolbar that appears with a selection) are shown for the measure; `shown` then sets the controls
+// whose visibility the program changes at that moment.
+inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {},
+                         const ShownControls& shown = {}) {
     DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
     auto* probe = new SkinProbe(skin);
     probe->Create(nullptr, L"probe", 0, 0, 0, 0, size.width(), size.height());
@@ -94,7 +100,9 @@ inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize
             tabs->SelectItem(tab.page);
     }
     DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control);
-    for (DuiLib::CControlUI* shown = found; shown; shown = shown->GetParent()) shown->SetVisible(true);
+    for (DuiLib::CControlUI* ancestor = found; ancestor; ancestor = ancestor->GetParent()) ancestor->SetVisible(true);
+    for (const auto& [name, visible] : shown)
+        if (DuiLib::CControlUI* changed = probe->GetPaintManager().FindControl(name)) changed->SetVisible(visible);
     probe->GetPaintManager().UpdateLayout();
     QRect area;
     if (found) {
