@@ -1,5 +1,8 @@
 // The operations as the main window routes them to the real own-space view: toolbar clicks, menu
-// items, clicks on a selected name or tree node, and the edit items' return and killfocus.
+// items, clicks on a selected name or tree node, right clicks that open the context menu, and the
+// edit items' return and killfocus.
+#include "controls/MenuObserver.h"
+#include "controls/MenuWnd.h"
 #include "drive/InPlaceEdit.h"
 #include "drive_view_support.h"
 
@@ -15,6 +18,13 @@ constexpr std::int32_t kTop = 1;
 
 class RoutedOperations : public DriveViewTest {
 protected:
+    void TearDown() override {
+        ContextMenuParam closeAll;
+        closeAll.wParam = kMenuCloseAll;
+        ContextMenuObserver::Instance().Broadcast(closeAll);
+        uitest::RunUntil([] { return ContextMenuObserver::Instance().Receivers().empty(); });
+        DriveViewTest::TearDown();
+    }
     CControlUI* Toolbar(const wchar_t* suffix) { return view_->Controls().ControlBySuffix(suffix); }
     QLineEdit* EditLine() {
         auto* edit = static_cast<CEditUI*>(view_->State().editControl);
@@ -116,6 +126,35 @@ TEST_F(RoutedOperations, OnlyALeftClickOnTheNameOfTheRowSelectedAloneStartsARena
         ClickAt(nameOf(L"a"));
         c.secondClick();
         EXPECT_EQ(view_->State().editControl, nullptr);
+    }
+}
+
+TEST_F(RoutedOperations, ARightClickOnAnUnselectedRowSelectsItAndItsMenuActsOnIt) {
+    MakeFolder("a", kTop);
+    MakeFolder("b", kTop);
+    ActivateAndWait();
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "rows" : "tiles");
+        view_->Controls().listSwitch->SelectItem(mode);
+        view_->SetListMode(mode);
+        Settle([&] { return NameLabelOf(L"b") != nullptr; });
+        ClickAt(uitest::Centre(NameLabelOf(L"a")));
+        // Press and release: the release opens the menu, as the platform's context menu event.
+        QTest::mouseClick(window_->GetHWND(), Qt::RightButton, {}, uitest::Centre(NameLabelOf(L"b")));
+        uitest::Pump();
+        const std::vector<CControlUI*> selected = view_->State().listMode ? view_->Controls().list->GetSelectedItems()
+                                                                          : view_->Controls().tiles->GetSelectedItems();
+        ASSERT_EQ(selected.size(), 1U);
+        EXPECT_EQ(selected.front(), RowOf(L"b"));
+        EXPECT_EQ(view_->State().editControl, nullptr) << "a right click never renames";
+        const auto& open = ContextMenuObserver::Instance().Receivers();
+        ASSERT_EQ(open.size(), 1U);
+        auto* menu = dynamic_cast<CMenuWnd*>(open.back());
+        ASSERT_NE(menu, nullptr);
+        for (const wchar_t* item : {L"netDisk_rbutton_rename", L"netDisk_rbutton_copy", L"netDisk_rbutton_delete"})
+            EXPECT_TRUE(menu->FindControl(item)->IsEnabled()) << QString::fromWCharArray(item).toStdString();
+        menu->Close(IDCANCEL);
+        uitest::RunUntil([] { return ContextMenuObserver::Instance().Receivers().empty(); });
     }
 }
 
