@@ -46,7 +46,7 @@ void CSelectableRowUI::SetEnabled(bool enable) {
 
 void CSelectableRowUI::DoEvent(TEventUI& event) {
     if (ForwardIfMouseDisabled(event)) return;
-    const bool press = event.Type == UIEVENT_BUTTONDOWN || (event.Type == UIEVENT_RBUTTONDOWN && m_bRightPressSelects);
+    const bool press = event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_RBUTTONDOWN;
     if (press && IsEnabled() && m_pSelection) {
         CControlRef alive(this);
         if (m_pSelection->HandleRowPress(this, event.wKeyState)) {
@@ -55,9 +55,7 @@ void CSelectableRowUI::DoEvent(TEventUI& event) {
         }
         if (!alive) return;
     }
-    if (event.Type != UIEVENT_RBUTTONDOWN || m_bRightPressSelects) {
-        if (HandleListRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
-    }
+    if (HandleListRowEvent(this, m_pOwner, m_uButtonState, event, m_bSelected, m_iIndex)) return;
     if (m_pOwner)
         m_pOwner->DoEvent(event);
     else

@@ -9,9 +9,9 @@ class CListSelection;
 
 class CSelectableRowUI : public CContainerUI {
 public:
-    // `rightPressSelects`: a right press selects the row like a left one (tiles, before a menu).
-    CSelectableRowUI(const wchar_t* ownerInterface, bool rightPressSelects)
-        : m_sOwnerInterface(ownerInterface), m_bRightPressSelects(rightPressSelects) {}
+    // A right press selects the row like a left one, so that a context menu opened over an
+    // unselected row acts on that row.
+    explicit CSelectableRowUI(const wchar_t* ownerInterface) : m_sOwnerInterface(ownerInterface) {}
 
     LPVOID GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override { return UIFLAG_WANTRETURN; }
@@ -35,7 +35,6 @@ public:
 
 private:
     const wchar_t* m_sOwnerInterface;
-    bool m_bRightPressSelects;
     int m_iIndex = -1;
     bool m_bSelected = false;
     UINT m_uButtonState = 0;

@@ -79,7 +79,7 @@ private:
 // One row of a multi-column list; its children come from the skin or the caller.
 class CMultiListContainerElementUI : public CSelectableRowUI, public IListItemUI {
 public:
-    CMultiListContainerElementUI() : CSelectableRowUI(L"IMultiListOwner", false) {}
+    CMultiListContainerElementUI() : CSelectableRowUI(L"IMultiListOwner") {}
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(std::wstring_view name) override;
 

@@ -79,7 +79,7 @@ private:
 // One tile; its children come from the skin or the caller. It takes the list's tile size.
 class CTileListContainerElementUI : public CSelectableRowUI, public ITileListItemUI {
 public:
-    CTileListContainerElementUI() : CSelectableRowUI(L"ITileList", true) {}
+    CTileListContainerElementUI() : CSelectableRowUI(L"ITileList") {}
     LPCTSTR GetClass() const override;
     LPVOID GetInterface(std::wstring_view name) override;
 

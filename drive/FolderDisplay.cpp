@@ -51,6 +51,9 @@ void CFolderDisplay::ShowFolder(TMYFILEINFO& folder) {
     const bool topLevel = (m_state.rootItem && folder.name == m_state.rootItem->name) ||
                           (m_state.trashItem && folder.name == m_state.trashItem->name);
     if (topLevel && m_controls.refresh) m_controls.refresh->SetEnabled(true);
+    // The rebuilt rows carry no selection: the status line and the toolbar must not describe
+    // the rows that went.
+    OnSelectionChanged(&folder);
 }
 
 void CFolderDisplay::SortByColumn(CControlUI* headerItem, TMYFILEINFO& folder) {

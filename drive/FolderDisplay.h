@@ -15,8 +15,9 @@ public:
     CFolderDisplay(DiskViewState& state, const DiskViewControls& controls) : m_state(state), m_controls(controls) {}
 
     // Fills the list (list mode) or the tiles with the folder's children, filtered by the search
-    // word; enables "ButtonRefresh" for the top-level item and the recycle bin. The view has
-    // already checked that the folder is loaded, selected and not stale.
+    // word; enables "ButtonRefresh" for the top-level item and the recycle bin; the status line
+    // and the toolbar then follow the empty selection. The view has already checked that the
+    // folder is loaded, selected and not stale.
     void ShowFolder(TMYFILEINFO& folder);
     // "headerclick": sorts `folder` (the selected node's) by the header item's column, marks the
     // header and shows the folder again.

@@ -42,6 +42,9 @@ void CPhotoDiskWnd::NewTag() {
 }
 
 void CPhotoDiskWnd::DeleteTag(HWND owner) {
+    // While a new tag is named or being made the selected node is that tag, which the service
+    // does not know yet.
+    if (Edit().IsEditing()) return;
     if (CConfirmDlg::Ask(owner, L"是否要删除选定标签？") != 1) return;
     CTreeNodeUI* node = SelectedTreeNode();
     TMYFILEINFO* tag = ItemOfControl(node);

@@ -39,8 +39,8 @@ protected:
     QPoint RowCentre(int index) { return uitest::Centre(list->GetItemAt(index)); }
     // A point of the body below the last row.
     QPoint EmptyArea(int x = 100) { return QPoint(x, list->GetItemAt(kRows - 1)->GetPos().bottom + 30); }
-    void ClickRow(int index, Qt::KeyboardModifiers modifiers = {}) {
-        uitest::Click(Host(), RowCentre(index), modifiers);
+    void ClickRow(int index, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Host(), button, modifiers, RowCentre(index));
         uitest::Pump(2);
     }
 
@@ -51,6 +51,7 @@ protected:
 struct ClickStep {
     int row;
     Qt::KeyboardModifiers modifiers;
+    Qt::MouseButton button = Qt::LeftButton;
 };
 
 struct ClickCase {
@@ -78,11 +79,18 @@ TEST_F(MultiListTest, ClicksWithAndWithoutModifiers) {
          8,
          0},
         {"single select ignores modifiers", false, {{2, {}}, {4, Qt::ControlModifier}}, {4}, 4, 2},
+        // So that a context menu over an unselected row acts on that row.
+        {"right press on an unselected row selects it alone",
+         true,
+         {{2, {}}, {4, Qt::ControlModifier}, {6, {}, Qt::RightButton}},
+         {6},
+         6,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.multi);
-        for (const auto& step : c.steps) ClickRow(step.row, step.modifiers);
+        for (const auto& step : c.steps) ClickRow(step.row, step.modifiers, step.button);
         EXPECT_EQ(listtest::SelectedIndexes(list), c.selected);
         EXPECT_EQ(list->GetCurSel(), c.current);
         EXPECT_EQ(window->recorder.Count(L"itemclick"), c.itemClicks);

@@ -53,7 +53,8 @@ protected:
     // skin has no list.
     QPoint OwnSpaceRow(const QRect& main, int row) {
         const QRect list = InMainRect(main, L"NETDISK_TreeFileList");
-        return list.isEmpty() ? QPoint() : FileRowName(list, row);
+        if (list.isEmpty()) return {};
+        return FileRowName(list, row);
     }
 
     // Replaces the text of the own space's filter box and applies it.

@@ -504,6 +504,29 @@ TEST_F(PhotoViewTest, ANewTagIsNamedInPlaceWithAFreeNameAndMadeOnceByTheService)
     EXPECT_EQ(view_->State().editControl, nullptr);
 }
 
+TEST_F(PhotoViewTest, DeletingWhileANewTagIsNamedAsksNothingAndTheTagIsStillMade) {
+    view_->ActivateView();
+    Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });
+    ShowStyle(L"tree_style_dir");
+    TMYFILEINFO* album = view_->RootItem();
+    Route(L"ButtonNewTag");
+    window_->GetPaintManager().UpdateLayout();
+    uitest::Pump();
+    ASSERT_NE(EditLine(), nullptr);
+    DialogAnswer yes("Common_Confirm_Dlg", L"ButtonYES");
+    Route(L"ButtonDeleteTag");
+    ASSERT_NE(EditLine(), nullptr);
+    uitest::TypeInto(EditLine(), QStringLiteral("风景"));
+    QTest::keyClick(EditLine(), Qt::Key_Return);
+    // Pressed again while the tag is being made.
+    Route(L"ButtonDeleteTag");
+    Settle([&] { return Child(album, L"风景") && Toolbar(L"ButtonNewTag")->IsEnabled(); });
+    uitest::Pump();
+    EXPECT_FALSE(yes.Answered());
+    EXPECT_TRUE(window_->notices.empty());
+    EXPECT_EQ(std::ranges::count(TagsOnServer(), std::string("风景")), 1);
+}
+
 TEST_F(PhotoViewTest, ARefusedOrAbandonedNewTagLeavesNoNodeAndFreesTheButton) {
     view_->ActivateView();
     Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });

@@ -1,7 +1,11 @@
 // The operations as the main window routes them to the real own-space view: toolbar clicks, menu
-// items, clicks on a selected name or tree node, and the edit items' return and killfocus.
+// items, clicks on a selected name or tree node, right clicks that open the context menu, and the
+// edit items' return and killfocus; the status line and the toolbar after them.
+#include "controls/MenuObserver.h"
+#include "controls/MenuWnd.h"
 #include "drive/InPlaceEdit.h"
 #include "drive_view_support.h"
+#include "shell/main_wnd_support.h"  // tests/shell
 
 #include <QTest>
 
@@ -15,6 +19,13 @@ constexpr std::int32_t kTop = 1;
 
 class RoutedOperations : public DriveViewTest {
 protected:
+    void TearDown() override {
+        ContextMenuParam closeAll;
+        closeAll.wParam = kMenuCloseAll;
+        ContextMenuObserver::Instance().Broadcast(closeAll);
+        uitest::RunUntil([] { return ContextMenuObserver::Instance().Receivers().empty(); });
+        DriveViewTest::TearDown();
+    }
     CControlUI* Toolbar(const wchar_t* suffix) { return view_->Controls().ControlBySuffix(suffix); }
     QLineEdit* EditLine() {
         auto* edit = static_cast<CEditUI*>(view_->State().editControl);
@@ -46,6 +57,21 @@ protected:
         uitest::Pump();
         uitest::Click(window_->GetHWND(), at, modifiers);
         uitest::Pump();
+    }
+    void ClickToolbar(const wchar_t* suffix) {
+        window_->GetPaintManager().SendNotify(Toolbar(suffix), DUI_MSGTYPE_CLICK);
+        uitest::Pump();
+    }
+    // The rows were rebuilt: nothing is selected, and the status line and the toolbar say so.
+    void ExpectNoSelectionShown(const wchar_t* status) {
+        window_->GetPaintManager().UpdateLayout();
+        const bool listMode = view_->State().listMode;
+        EXPECT_TRUE(
+            (listMode ? view_->Controls().list->GetSelectedItems() : view_->Controls().tiles->GetSelectedItems())
+                .empty());
+        EXPECT_EQ(std::wstring(view_->Controls().status->GetText()), status);
+        for (const wchar_t* button : {L"ButtonCopy", L"ButtonCut", L"ButtonDelete", L"ButtonRealDelete"})
+            EXPECT_FALSE(Toolbar(button)->IsEnabled()) << QString::fromWCharArray(button).toStdString();
     }
     // Types a name into the open edit, presses Return and waits until the service holds it.
     void CommitName(const QString& name) {
@@ -116,6 +142,95 @@ TEST_F(RoutedOperations, OnlyALeftClickOnTheNameOfTheRowSelectedAloneStartsARena
         ClickAt(nameOf(L"a"));
         c.secondClick();
         EXPECT_EQ(view_->State().editControl, nullptr);
+    }
+}
+
+TEST_F(RoutedOperations, ARightClickOnAnUnselectedRowSelectsItAndItsMenuActsOnIt) {
+    MakeFolder("a", kTop);
+    MakeFolder("b", kTop);
+    ActivateAndWait();
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "rows" : "tiles");
+        view_->Controls().listSwitch->SelectItem(mode);
+        view_->SetListMode(mode);
+        Settle([&] { return NameLabelOf(L"b") != nullptr; });
+        ClickAt(uitest::Centre(NameLabelOf(L"a")));
+        // Press and release: the release opens the menu, as the platform's context menu event.
+        QTest::mouseClick(window_->GetHWND(), Qt::RightButton, {}, uitest::Centre(NameLabelOf(L"b")));
+        uitest::Pump();
+        const std::vector<CControlUI*> selected = view_->State().listMode ? view_->Controls().list->GetSelectedItems()
+                                                                          : view_->Controls().tiles->GetSelectedItems();
+        ASSERT_EQ(selected.size(), 1U);
+        EXPECT_EQ(selected.front(), RowOf(L"b"));
+        EXPECT_EQ(view_->State().editControl, nullptr) << "a right click never renames";
+        const auto& open = ContextMenuObserver::Instance().Receivers();
+        ASSERT_EQ(open.size(), 1U);
+        auto* menu = dynamic_cast<CMenuWnd*>(open.back());
+        ASSERT_NE(menu, nullptr);
+        for (const wchar_t* item : {L"netDisk_rbutton_rename", L"netDisk_rbutton_copy", L"netDisk_rbutton_delete"})
+            EXPECT_TRUE(menu->FindControl(item)->IsEnabled()) << QString::fromWCharArray(item).toStdString();
+        menu->Close(IDCANCEL);
+        uitest::RunUntil([] { return ContextMenuObserver::Instance().Receivers().empty(); });
+    }
+}
+
+TEST_F(RoutedOperations, AfterEveryOperationThatRebuildsTheRowsTheStatusLineAndToolbarShowNoSelection) {
+    MakeFolder("a", kTop);
+    MakeFolder("b", kTop);
+    ActivateAndWait();
+    // On the icon: a click on the name of the row selected alone would rename it.
+    auto select = [&](const wchar_t* name) {
+        ClickAt(QPoint(RowOf(name)->GetPos().left + 8, uitest::Centre(RowOf(name)).y()));
+        ASSERT_EQ(view_->Controls().list->GetSelectedItems().size(), 1U);
+    };
+    {
+        SCOPED_TRACE("new folder, named while another row was selected");
+        select(L"a");
+        ClickToolbar(L"ButtonNewFolder");
+        ASSERT_NE(EditLine(), nullptr);
+        uitest::TypeInto(EditLine(), QStringLiteral("计划"));
+        QTest::keyClick(EditLine(), Qt::Key_Return);
+        Settle([&] { return RowOf(L"计划") && Toolbar(L"ButtonNewFolder")->IsEnabled(); });
+        ExpectNoSelectionShown(L"3个对象      3个文件夹   0个文件");
+    }
+    {
+        SCOPED_TRACE("rename");
+        select(L"a");
+        view_->Operations().RenameSelected();
+        CommitName(QStringLiteral("乙"));
+        Settle([&] { return RowOf(L"乙") != nullptr; });
+        ExpectNoSelectionShown(L"3个对象      3个文件夹   0个文件");
+    }
+    TMYFILEINFO* b = nullptr;
+    {
+        SCOPED_TRACE("paste");
+        select(L"乙");
+        ClickToolbar(L"ButtonCopy");
+        b = OpenChild(view_->RootItem(), L"b");
+        ASSERT_NE(b, nullptr);
+        ClickToolbar(L"ButtonPaste");
+        Settle([&] { return b->IsLoaded() && RowOf(L"乙") != nullptr; });
+        ExpectNoSelectionShown(L"1个对象      1个文件夹   0个文件");
+    }
+    {
+        SCOPED_TRACE("delete");
+        select(L"乙");
+        shelltest::DialogAnswer yes("Common_Confirm_Dlg", L"ButtonYES");
+        ClickToolbar(L"ButtonDelete");
+        Settle([&] { return b->IsLoaded() && RowOf(L"乙") == nullptr; });
+        EXPECT_TRUE(yes.Answered());
+        ExpectNoSelectionShown(L"0个对象      0个文件夹   0个文件");
+    }
+    {
+        SCOPED_TRACE("restore");
+        TMYFILEINFO* trash = view_->TrashItem();
+        ASSERT_NE(trash, nullptr);
+        view_->SelectTreeNode(trash->treeNode, false);
+        Settle([&] { return trash->IsLoaded() && RowOf(L"乙") != nullptr; });
+        select(L"乙");
+        ClickToolbar(L"ButtonRestore");
+        Settle([&] { return trash->IsLoaded() && RowOf(L"乙") == nullptr; });
+        ExpectNoSelectionShown(L"0个对象      0个文件夹   0个文件");
     }
 }
 

@@ -88,8 +88,8 @@ using ShownControls = std::vector<std::pair<const wchar_t*, bool>>;
 
 // Where a control lies once shown, relative to the top-left corner of a window of `size`; empty
 // when the skin has no such control. Containers the skin hides until the program shows them (a
-// toolbar that appears with a selection) are shown for the measure; `shown` sets others as the
-// program has them.
+// toolbar that appears with a selection) are shown for the measure; `shown` then sets the controls
+// whose visibility the program changes at that moment.
 inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize size, ShownTab tab = {},
                          const ShownControls& shown = {}) {
     DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
@@ -99,10 +99,10 @@ inline QRect ControlRect(const std::wstring& skin, const wchar_t* control, QSize
         if (auto* tabs = dynamic_cast<DuiLib::CTabLayoutUI*>(probe->GetPaintManager().FindControl(tab.layout)))
             tabs->SelectItem(tab.page);
     }
-    for (const auto& [name, visible] : shown)
-        if (DuiLib::CControlUI* other = probe->GetPaintManager().FindControl(name)) other->SetVisible(visible);
     DuiLib::CControlUI* found = probe->GetPaintManager().FindControl(control);
     for (DuiLib::CControlUI* ancestor = found; ancestor; ancestor = ancestor->GetParent()) ancestor->SetVisible(true);
+    for (const auto& [name, visible] : shown)
+        if (DuiLib::CControlUI* changed = probe->GetPaintManager().FindControl(name)) changed->SetVisible(visible);
     probe->GetPaintManager().UpdateLayout();
     QRect area;
     if (found) {
