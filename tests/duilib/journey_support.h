@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,10 +19,29 @@
 
 namespace uitest {
 
+// Held while this program's X server starts or stops. A server shutting down removes its lock
+// file before its socket: a server starting in between can take the same display number and
+// then lose its socket to the old one, leaving its clients nothing to connect to.
+class XServerTurn {
+public:
+    XServerTurn() : m_fd(::open("/tmp/marlet-test-xservers.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~XServerTurn() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    XServerTurn(const XServerTurn&) = delete;
+    XServerTurn& operator=(const XServerTurn&) = delete;
+
+private:
+    int m_fd;
+};
+
 // A private X server for this program, started before main so that Qt connects to it.
 class PrivateXServer {
 public:
     PrivateXServer() {
+        const XServerTurn turn;
         int fds[2];
         if (::pipe(fds) != 0) return;
         m_pid = ::fork();
@@ -59,6 +79,7 @@ public:
     }
     ~PrivateXServer() {
         if (m_pid <= 0) return;
+        const XServerTurn turn;
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
     }

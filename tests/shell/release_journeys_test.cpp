@@ -499,8 +499,14 @@ TEST_F(ReleaseJourney, TheDownloadFolderChosenInSettingsIsKept) {
     Key("ctrl+a");
     Type(chosen.string().c_str());
     Screenshot(*chooser, "journey_release_folder_chooser.png");
-    Key("Return");
-    ASSERT_TRUE(WaitUntilGone(kFolderChooserTitle));
+    // "Choose" is enabled once the dialog has looked the typed folder up, which takes a while
+    // under load; until then Return does nothing.
+    ASSERT_TRUE(uitest::RunUntil(
+        [&] {
+            Key("Return");
+            return WaitUntilGone(kFolderChooserTitle, 3000);
+        },
+        30000));
     ASSERT_TRUE(uitest::ClickAt(inDialog(L"download_ButtonApply")));
 
     const std::wstring expected = AnsiToWide(chosen.string()) + L"/";
