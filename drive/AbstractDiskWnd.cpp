@@ -188,6 +188,13 @@ void CAbstractDiskWnd::OpenTreeNode(CTreeNodeUI* node, bool rightButtonHeld) {
     m_display.OnSelectionChanged(CurrentFolder());
 }
 
+void CAbstractDiskWnd::ExpandTreeNode(CTreeNodeUI* node) {
+    TMYFILEINFO* folder = ItemOfControl(node);
+    if (!folder || folder->IsLoaded()) return;
+    node->Expand(true);
+    LoadFolderPage(*folder, false);
+}
+
 void CAbstractDiskWnd::ShowFolder(TMYFILEINFO& folder) {
     if (IsStale(folder.id)) {
         Unmark(folder.id);

@@ -69,6 +69,9 @@ public:
     // Navigation. `rightButtonHeld`: the click that opens the node is a right click, which only
     // selects it.
     void OpenTreeNode(DuiLib::CTreeNodeUI* node, bool rightButtonHeld = false);
+    // A click on a node's expander: a folder not loaded yet has nothing to unfold, so its first
+    // page is fetched and its subfolders show unfolded when it arrives.
+    void ExpandTreeNode(DuiLib::CTreeNodeUI* node);
     void GoBack();
     void GoForward();
     void OnPathButton(DuiLib::CControlUI* button);

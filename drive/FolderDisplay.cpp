@@ -22,6 +22,11 @@ bool PassesFilter(const TMYFILEINFO& item, const DiskViewState& state) {
     return ToLower(item.name).find(state.searchWord) != std::wstring::npos;
 }
 
+// The same remote item: names are the user's to choose, a kind and id are not.
+bool IsSameItem(const TMYFILEINFO& item, const std::shared_ptr<TMYFILEINFO>& top) {
+    return top && item.kind == top->kind && item.id == top->id;
+}
+
 std::vector<const TMYFILEINFO*> ItemsOf(const std::vector<CControlUI*>& elements) {
     std::vector<const TMYFILEINFO*> items;
     for (CControlUI* element : elements)
@@ -48,8 +53,7 @@ void CFolderDisplay::ShowFolder(TMYFILEINFO& folder) {
             if (PassesFilter(*child, m_state))
                 m_controls.tiles->Add(MakeTile(*child, {HasLocalCopy(*child), ThumbnailPath(*child)}));
     }
-    const bool topLevel = (m_state.rootItem && folder.name == m_state.rootItem->name) ||
-                          (m_state.trashItem && folder.name == m_state.trashItem->name);
+    const bool topLevel = IsSameItem(folder, m_state.rootItem) || IsSameItem(folder, m_state.trashItem);
     if (topLevel && m_controls.refresh) m_controls.refresh->SetEnabled(true);
     // The rebuilt rows carry no selection: the status line and the toolbar must not describe
     // the rows that went.

@@ -8,9 +8,9 @@ bool HasChildNamed(const TMYFILEINFO& folder, const std::wstring& name) {
     return std::ranges::any_of(folder.children, [&](const auto& child) { return child->name == name; });
 }
 
-bool IsFree(const std::filesystem::path& candidate, const std::set<std::filesystem::path>& taken) {
+bool IsFree(const std::filesystem::path& candidate, const LocalPathTaken& taken) {
     std::error_code error;
-    return !taken.contains(candidate) && !std::filesystem::exists(std::filesystem::symlink_status(candidate, error));
+    return !(taken && taken(candidate)) && !std::filesystem::exists(std::filesystem::symlink_status(candidate, error));
 }
 
 // `base`, else "base (n)" with the first n no child of `folder` carries.
@@ -27,7 +27,7 @@ std::wstring ProposeFolderName(const TMYFILEINFO& folder) { return FreeChildName
 std::wstring ProposeTagName(const TMYFILEINFO& album) { return FreeChildName(album, L"新建标签"); }
 
 std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const std::wstring& name,
-                                    const std::set<std::filesystem::path>& taken) {
+                                    const LocalPathTaken& taken) {
     std::filesystem::path candidate = folder / name;
     if (IsFree(candidate, taken)) return candidate;
     // A leading dot starts a hidden name, not an extension.

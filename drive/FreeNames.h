@@ -5,7 +5,7 @@
 #include "drive/FileInfo.h"
 
 #include <filesystem>
-#include <set>
+#include <functional>
 #include <string>
 
 // "新建文件夹", else "新建文件夹 (1)", "新建文件夹 (2)" … whichever no child of `folder` carries.
@@ -13,7 +13,10 @@ std::wstring ProposeFolderName(const TMYFILEINFO& folder);
 // "新建标签", else "新建标签 (1)", "新建标签 (2)" … whichever no tag under `album` carries.
 std::wstring ProposeTagName(const TMYFILEINFO& album);
 
-// `folder`/`name` when neither a file there nor `taken` has it yet, else the first free
+// Whether a local path is spoken for although no file is there yet (a download about to write it).
+using LocalPathTaken = std::function<bool(const std::filesystem::path&)>;
+
+// `folder`/`name` when no file is there and `taken` does not claim it, else the first free
 // "stem (n).ext" (n = 1, 2 …). `name` is a local name already (see LocalNameFor).
 std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const std::wstring& name,
-                                    const std::set<std::filesystem::path>& taken = {});
+                                    const LocalPathTaken& taken = {});

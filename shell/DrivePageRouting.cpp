@@ -110,6 +110,10 @@ bool CDrivePageRouting::HandleNotify(TNotifyUI& msg, HWND mainWindow) {
         current->OpenTreeNode(node, rightButton);
         return true;
     }
+    if (Is(msg, DUI_MSGTYPE_CLICK) && name == L"netDiskTreeFolderBtn") {
+        current->ExpandTreeNode(TreeNodeOf(sender));
+        return true;
+    }
     if (Is(msg, DUI_MSGTYPE_ITEMCLICK) && CurrentPhotos()) {
         // The tag chooser is modal: it runs from the main window's queue, not inside the menu.
         if (name == L"photo_rbutton_addTagFile") {

@@ -216,6 +216,12 @@ CTaskManager::TaskList CTaskManager::GetDownloadingTasks() {
     return SelectListed([](const CTask& task) { return IsFileDownload(task) && IsUnfinished(task); });
 }
 
+bool CTaskManager::HasUnfinishedDownloadTo(const std::string& localPath) {
+    return CountListed([&](const CTask& task) {
+               return IsFileDownload(task) && IsUnfinished(task) && task.GetFileLocalPath() == localPath;
+           }) > 0;
+}
+
 std::vector<int> CTaskManager::GetNotRuningTaskIdList() {
     std::vector<int> ids;
     for (const TaskPtr& task : SelectListed([](const CTask& task) { return !task.IsRunning(); })) {

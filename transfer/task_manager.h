@@ -71,6 +71,9 @@ public:
     TaskList GetRunningTasks();
     TaskList GetUploadingTasks();
     TaskList GetDownloadingTasks();
+    // Whether a listed file download that has not ended (waiting, running or paused) writes to
+    // localPath: a new download must not pick that name.
+    bool HasUnfinishedDownloadTo(const std::string& localPath);
     // Ids of the tasks that are not running, ascending; empty when there are none.
     std::vector<int> GetNotRuningTaskIdList();
     std::vector<int> GetTaskIdList();

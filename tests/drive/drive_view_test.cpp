@@ -72,6 +72,34 @@ TEST_F(DriveViewTest, FoldedNodesShowTheFoldedMarkAndIconsKeepTheirSize) {
     EXPECT_EQ(ShownExpanderCell(photos->treeNode), 18);
 }
 
+TEST_F(DriveViewTest, TheExpanderOfAFolderNotLoadedYetLoadsAndUnfoldsIt) {
+    MakeFolder("inner", MakeFolder("照片", kTopId));
+    ActivateAndWait();
+    TMYFILEINFO* photos = Child(view_->RootItem(), L"照片");
+    ASSERT_NE(photos, nullptr);
+    ASSERT_FALSE(photos->IsLoaded());
+    CTreeNodeUI* node = photos->treeNode;
+    uitest::Pump(5);
+    const int sent = view_->requests;
+    auto clickExpander = [&] {
+        uitest::Click(window_->GetHWND(), uitest::Centre(node->GetFolderButton()));
+        uitest::Pump(2);
+    };
+    clickExpander();
+    EXPECT_EQ(view_->requests, sent + 1);
+    Settle([&] { return photos->IsLoaded() && node->GetCountChild() == 1; });
+    EXPECT_TRUE(node->IsExpanded());
+    EXPECT_TRUE(node->GetChildNode(0)->IsVisible());
+    EXPECT_EQ(ShownExpanderCell(node), 18);
+    EXPECT_EQ(view_->CurrentFolder(), view_->RootItem()) << "unfolding does not open the folder";
+
+    // Loaded now: the expander folds it without a request.
+    clickExpander();
+    EXPECT_FALSE(node->IsExpanded());
+    EXPECT_FALSE(node->GetChildNode(0)->IsVisible());
+    EXPECT_EQ(view_->requests, sent + 1);
+}
+
 TEST_F(DriveViewTest, ALoadedFolderOpensAgainWithoutARequest) {
     MakeFolder("文档", kTopId);
     MakeFolder("inner", MakeFolder("照片", kTopId));

@@ -51,8 +51,10 @@ TEST(FreeLocalPath, AnExistingOrAlreadyChosenNameGetsANumber) {
     std::ofstream(local.path() / ".profile") << "x";
     EXPECT_EQ(FreeLocalPath(local.path(), L"fresh.txt"), local.path() / "fresh.txt");
     EXPECT_EQ(FreeLocalPath(local.path(), L"report.doc"), local.path() / "report (2).doc");
-    EXPECT_EQ(FreeLocalPath(local.path(), L"report.doc", {local.path() / "report (2).doc"}),
-              local.path() / "report (3).doc");
+    const LocalPathTaken taken = [&](const std::filesystem::path& path) {
+        return path == local.path() / "report (2).doc";
+    };
+    EXPECT_EQ(FreeLocalPath(local.path(), L"report.doc", taken), local.path() / "report (3).doc");
     EXPECT_EQ(FreeLocalPath(local.path(), L".profile"), local.path() / ".profile (1)");
 }
 
@@ -348,6 +350,41 @@ TEST_F(OpsTest, TwoFilesAndAFolderQueueTwoDownloadsUnderFreeNames) {
 
     // An existing local file is never the target.
     EXPECT_EQ(FreeLocalPath(local.path(), L"readme.txt"), local.path() / "readme (1).txt");
+}
+
+TEST_F(OpsTest, DownloadsOfOneNameStartedApartEachArriveWithTheirOwnBytes) {
+    platform_test::TempFolder local;
+    LocalPaths::SetDownloadFolder(local.path().wstring() + L"/");
+    CTaskManager* tasks = CTaskManager::GetInstance();
+    tasks->_Init((local.path() / "tasks.db").string());
+    Open(*view.root);
+    const std::shared_ptr<TMYFILEINFO> documents = Child(*view.root, L"文档")->weak_from_this().lock();
+    Open(*documents);
+    // "readme.txt" in the top folder and, after the rename, in the documents too.
+    Json::Value reply;
+    MarletClient::FmReName(std::to_string(Child(*documents, L"report.doc")->id), "readme.txt", Keep, &reply);
+    ASSERT_EQ(reply["code"].asInt(), 0);
+    Open(*documents);
+    Select({L"readme.txt"});
+    ops.DownloadSelected();
+    Settle([&] { return view.tips.size() == 1; });
+    // The first download has not written anything yet when the second one picks its name.
+    Open(*view.root);
+    Select({L"readme.txt"});
+    ops.DownloadSelected();
+    Settle([&] { return view.tips.size() == 2; });
+    EXPECT_TRUE(window->notices.empty());
+
+    tasks->StartTaskMonitor();
+    auto firstLine = [&](const char* name) {
+        std::string line;
+        std::getline(std::ifstream(local.path() / name), line);
+        return line;
+    };
+    Settle([&] { return tasks->GetDownloadingTasks().empty(); });
+    tasks->StopTaskMonitor();
+    EXPECT_EQ(firstLine("readme.txt"), "Quarterly report");
+    EXPECT_EQ(firstLine("readme (1).txt"), "Welcome to Marlet");
 }
 
 TEST_F(OpsTest, UploadAddsTheChosenFilesToTheSelectedFolder) {

@@ -298,14 +298,27 @@ TEST_F(FolderDisplayTest, FilterHidesNamesWithoutTheWordInBothModes) {
 }
 
 TEST_F(FolderDisplayTest, RefreshComesBackForTheTopLevelFoldersOnly) {
-    controls.refresh->SetEnabled(false);
-    Show(true);
-    EXPECT_FALSE(controls.refresh->IsEnabled());
-    display->ShowFolder(*state.rootItem);
-    EXPECT_TRUE(controls.refresh->IsEnabled());
-    controls.refresh->SetEnabled(false);
-    display->ShowFolder(*state.trashItem);
-    EXPECT_TRUE(controls.refresh->IsEnabled());
+    state.rootItem->id = 1;
+    state.trashItem->id = 1;
+    // A user's folder may carry a top-level name; only the space's own top items count.
+    const struct {
+        const wchar_t* name;
+        std::uint8_t kind;
+        std::int32_t id;
+        bool enables;
+    } cases[] = {
+        {L"我的空间", kSpaceOwnFolder, 1, true}, {L"回收站", kSpaceOwnTrash, 1, true},
+        {L"回收站", kSpaceOwnFolder, 9, false},  {L"我的空间", kSpaceOwnFolder, 10, false},
+        {L"文档", kSpaceOwnFolder, 11, false},   {L"旧稿.txt", kSpaceOwnTrash, 12, false},
+    };
+    for (const auto& [name, kind, id, enables] : cases) {
+        auto shown = Folder(name);
+        shown->kind = kind;
+        shown->id = id;
+        controls.refresh->SetEnabled(false);
+        display->ShowFolder(*shown);
+        EXPECT_EQ(controls.refresh->IsEnabled(), enables) << id;
+    }
 }
 
 TEST_F(FolderDisplayTest, SelectionsUpdateTheStatusLineAndToolbar) {
