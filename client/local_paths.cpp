@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "client/local_path.h"
 #include "client/md5.h"
 #include "client/text_encoding.h"
 #include "platform/app_folder.h"
@@ -31,7 +32,7 @@ std::wstring WithSlash(std::wstring folder) {
 
 std::wstring Created(std::wstring folder) {
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(WideToAnsi(folder)), ignored);
+    std::filesystem::create_directories(ToLocalPath(folder), ignored);
     return folder;
 }
 
@@ -108,9 +109,7 @@ void LocalPaths::InitAtStart() {
     EnsureStartup(Values());
 }
 
-std::wstring LocalPaths::ApplicationFolderPath() {
-    return WithSlash(AnsiToWide(platform::ApplicationFolder().string()));
-}
+std::wstring LocalPaths::ApplicationFolderPath() { return WithSlash(FromLocalPath(platform::ApplicationFolder())); }
 
 std::wstring LocalPaths::MakeCacheFolder() { return Created(GetAppFolder() + L"Cache/"); }
 

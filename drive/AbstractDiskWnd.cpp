@@ -1,7 +1,7 @@
 #include "drive/AbstractDiskWnd.h"
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
-#include "client/text_encoding.h"
 #include "controls/MainBuilderCallback.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
@@ -315,13 +315,13 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
     }
     // Joined as paths: the remote name stays one component inside the download folder.
     const std::filesystem::path localCopy =
-        std::filesystem::path(WideToAnsi(LocalPaths::GetDownloadFolder())) / WideToAnsi(LocalNameFor(item->name));
+        ToLocalPath(LocalPaths::GetDownloadFolder()) / ToLocalPath(LocalNameFor(item->name));
     std::error_code error;
     if (std::filesystem::is_regular_file(localCopy, error)) {
         platform::OpenWithDefaultApplication(QString::fromStdString(localCopy.string()));
         return;
     }
-    RequestDownload(item->id, AnsiToWide(localCopy.string()), true, this);
+    RequestDownload(item->id, FromLocalPath(localCopy), true, this);
 }
 
 void CAbstractDiskWnd::ClearLists() {

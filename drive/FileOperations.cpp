@@ -1,7 +1,7 @@
 #include "drive/FileOperations.h"
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
-#include "client/text_encoding.h"
 #include "contacts/ContactGroups.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
@@ -228,18 +228,17 @@ void CFileOperations::Upload() {
 }
 
 void CFileOperations::DownloadSelected() {
-    const std::filesystem::path downloads = LocalPaths::GetDownloadFolder();
+    const std::filesystem::path downloads = ToLocalPath(LocalPaths::GetDownloadFolder());
     std::set<std::filesystem::path> queued;
     // A download queued earlier has no file yet but will write its path when it runs.
     const LocalPathTaken taken = [&queued](const std::filesystem::path& candidate) {
-        return queued.contains(candidate) ||
-               CTaskManager::GetInstance()->HasUnfinishedDownloadTo(WideToAnsi(candidate.wstring()));
+        return queued.contains(candidate) || CTaskManager::GetInstance()->HasUnfinishedDownloadTo(candidate.string());
     };
     for (const TMYFILEINFO* item : SelectedItems()) {
         if (item->IsFolder()) continue;
         const std::filesystem::path target = FreeLocalPath(downloads, LocalNameFor(item->name), taken);
         queued.insert(target);
-        RequestDownload(item->id, target.wstring(), false, &m_view);
+        RequestDownload(item->id, FromLocalPath(target), false, &m_view);
     }
 }
 

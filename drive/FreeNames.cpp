@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "client/local_path.h"
+
 namespace {
 
 bool HasChildNamed(const TMYFILEINFO& folder, const std::wstring& name) {
@@ -28,7 +30,7 @@ std::wstring ProposeTagName(const TMYFILEINFO& album) { return FreeChildName(alb
 
 std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const std::wstring& name,
                                     const LocalPathTaken& taken) {
-    std::filesystem::path candidate = folder / name;
+    std::filesystem::path candidate = folder / ToLocalPath(name);
     if (IsFree(candidate, taken)) return candidate;
     // A leading dot starts a hidden name, not an extension.
     const std::size_t dot = name.rfind(L'.');
@@ -36,7 +38,7 @@ std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const s
     const std::wstring stem = hasExtension ? name.substr(0, dot) : name;
     const std::wstring extension = hasExtension ? name.substr(dot) : L"";
     for (int number = 1;; ++number) {
-        candidate = folder / (stem + L" (" + std::to_wstring(number) + L")" + extension);
+        candidate = folder / ToLocalPath(stem + L" (" + std::to_wstring(number) + L")" + extension);
         if (IsFree(candidate, taken)) return candidate;
     }
 }

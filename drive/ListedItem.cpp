@@ -36,15 +36,24 @@ constexpr TextField kTextFields[] = {
 
 }  // namespace
 
-std::optional<std::int32_t> Int32Of(const Json::Value& value) {
+namespace {
+
+template <typename Number>
+std::optional<Number> IntegerOf(const Json::Value& value) {
     if (value.isIntegral() || value.isString()) {
         const std::string text = TextOf(value);
-        std::int32_t number = 0;
+        Number number = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (error == std::errc() && end == text.data() + text.size() && !text.empty()) return number;
     }
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<std::int32_t> Int32Of(const Json::Value& value) { return IntegerOf<std::int32_t>(value); }
+
+std::optional<std::int64_t> Int64Of(const Json::Value& value) { return IntegerOf<std::int64_t>(value); }
 
 std::wstring WideTextOf(const Json::Value& value) { return AnsiToWide(Utf8ToAnsi(TextOf(value))); }
 
@@ -52,8 +61,8 @@ std::shared_ptr<TMYFILEINFO> ItemFromElement(const Json::Value& element, SpaceKi
     auto item = std::make_shared<TMYFILEINFO>();
     for (const NumberField& number : kNumberFields)
         if (const auto value = Int32Of(MemberOf(element, number.key))) (*item).*number.field = *value;
-    // Sizes travel as 32-bit signed numbers.
-    if (const auto size = Int32Of(MemberOf(element, "f_size"))) item->size = *size;
+    // Files beyond 4 GiB are common; a 32-bit read would show them as empty.
+    if (const auto size = Int64Of(MemberOf(element, "f_size"))) item->size = *size;
     for (const TextField& text : kTextFields) {
         const Json::Value& member = MemberOf(element, text.key);
         if (member.isString() || member.isIntegral()) (*item).*text.field = WideTextOf(member);

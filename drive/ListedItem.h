@@ -13,6 +13,8 @@
 
 // A 32-bit signed number from an integer or its decimal text.
 std::optional<std::int32_t> Int32Of(const Json::Value& value);
+// The same for 64-bit numbers (sizes).
+std::optional<std::int64_t> Int64Of(const Json::Value& value);
 // A text member (UTF-8 on the wire) as wide text; an integer as its decimal text.
 std::wstring WideTextOf(const Json::Value& value);
 

@@ -1,7 +1,7 @@
 #include "drive/LocalCopies.h"
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
-#include "client/text_encoding.h"
 #include "drive/LocalName.h"
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 namespace {
 
 std::filesystem::path LocalFile(const std::wstring& folder, const std::wstring& remoteName) {
-    return std::filesystem::path(WideToAnsi(folder)) / WideToAnsi(LocalNameFor(remoteName));
+    return ToLocalPath(folder) / ToLocalPath(LocalNameFor(remoteName));
 }
 
 bool FileIn(const std::wstring& folder, const std::wstring& remoteName) {
@@ -33,5 +33,5 @@ std::wstring ThumbnailPath(const TMYFILEINFO& item) {
     const std::wstring last = address.substr(address.find_last_of(L'/') + 1);
     const std::wstring folder = LocalPaths::GetImageCacheFolder();
     if (last.empty() || folder.empty()) return {};
-    return AnsiToWide(LocalFile(folder, last).string());
+    return FromLocalPath(LocalFile(folder, last));
 }

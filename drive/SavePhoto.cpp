@@ -1,5 +1,6 @@
 #include "drive/SavePhoto.h"
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/text_encoding.h"
 #include "transfer/local_files.h"
@@ -7,8 +8,7 @@
 bool CopyPhotoTo(const TMYFILEINFO& photo, const std::filesystem::path& target) {
     const std::wstring images = LocalPaths::GetImageCacheFolder();
     if (images.empty()) return false;
-    const std::filesystem::path source =
-        std::filesystem::path(WideToAnsi(images)) / SafeFileName(WideToAnsi(photo.name));
+    const std::filesystem::path source = ToLocalPath(images) / SafeFileName(WideToAnsi(photo.name));
     std::error_code error;
     // Without overwrite the target is created exclusively: an existing file stays as it was.
     return std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, error);

@@ -1,7 +1,7 @@
 #include "shell/LoginDlg.h"
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
-#include "client/text_encoding.h"
 #include "platform/desktop/shell_open.h"
 #include "platform/product_links.h"
 #include "settings/SettingsFile.h"
@@ -18,7 +18,7 @@ namespace {
 
 LoginDlg* activeLoginDialog = nullptr;
 
-CSettingsFile AppSettings() { return CSettingsFile(WideToAnsi(LocalPaths::GetAppSettingsFile())); }
+CSettingsFile AppSettings() { return CSettingsFile(ToLocalPath(LocalPaths::GetAppSettingsFile())); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "shell/PostLoginSetup.h"
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/text_encoding.h"
@@ -9,7 +10,7 @@
 void RunPostLoginSetup() {
     MarletClient::Config.SetDbFilePath(WideToAnsi(LocalPaths::GetUserFolder()));
     const settings::CommonSettings limits =
-        settings::ReadCommonSettings(CSettingsFile(LocalPaths::GetUserSettingsFile()));
+        settings::ReadCommonSettings(CSettingsFile(ToLocalPath(LocalPaths::GetUserSettingsFile())));
     MarletClient::Config.SetMaxDownloadSpeed(limits.maxDownloadSpeed);
     MarletClient::Config.SetMaxUploadSpeed(limits.maxUploadSpeed);
     MarletClient::Config.SetMaxRetry(limits.autoRetryCount);

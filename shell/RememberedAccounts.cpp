@@ -1,6 +1,7 @@
 #include "shell/RememberedAccounts.h"
 
 #include "client/base64.h"
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/text_encoding.h"
 #include "platform/data_protection.h"
@@ -100,9 +101,7 @@ RememberedAccounts& TheRememberedAccounts() {
 }
 
 namespace {
-std::filesystem::path AccountsFile() {
-    return std::filesystem::path(WideToAnsi(LocalPaths::GetRememberedAccountsFile()));
-}
+std::filesystem::path AccountsFile() { return ToLocalPath(LocalPaths::GetRememberedAccountsFile()); }
 }  // namespace
 
 void LoadRememberedAccounts() { TheRememberedAccounts().Load(AccountsFile()); }

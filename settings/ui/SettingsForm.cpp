@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsForm.h"
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/reply_fields.h"
@@ -27,7 +28,7 @@ namespace {
 std::map<std::uintptr_t, SettingsForm*> liveForms;
 std::uintptr_t lastFormId = 0;
 
-CSettingsFile UserSettings() { return CSettingsFile(WideToAnsi(LocalPaths::GetUserSettingsFile())); }
+CSettingsFile UserSettings() { return CSettingsFile(ToLocalPath(LocalPaths::GetUserSettingsFile())); }
 
 // The text of a reply member as UTF-16, or none when the member is absent.
 bool MemberText(const Json::Value& reply, const char* name, std::wstring& text) {
@@ -39,7 +40,7 @@ bool MemberText(const Json::Value& reply, const char* name, std::wstring& text) 
 
 // Downloads land in this folder, so only one that exists and is named in full will do.
 bool IsUsableDownloadFolder(const std::wstring& folder) {
-    const std::filesystem::path path(WideToAnsi(folder));
+    const std::filesystem::path path = ToLocalPath(folder);
     std::error_code error;
     return path.is_absolute() && std::filesystem::is_directory(path, error);
 }
@@ -228,7 +229,7 @@ void SettingsForm::ChooseFolder(HWND owner) {
 }
 
 void SettingsForm::ClearCache(HWND owner) {
-    const bool cleared = ClearFolderContents(WideToAnsi(LocalPaths::GetImageCacheFolder()));
+    const bool cleared = ClearFolderContents(ToLocalPath(LocalPaths::GetImageCacheFolder()));
     CCommonMsgDlg::Show(owner, cleared ? CCommonMsgDlg::kDone : CCommonMsgDlg::kWarning,
                         cleared ? L"清除缓存成功" : L"清除缓存失败");
 }

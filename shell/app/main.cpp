@@ -1,5 +1,6 @@
 // marlet: the desktop client. One instance per user; a later start brings the running one's
 // window back and exits.
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "platform/app_folder.h"
 #include "platform/desktop/single_instance.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     platform::SingleInstance instance;
     if (!instance.Claim()) return 0;
 
-    DuiLib::CPaintManagerUI::SetResourcePath(FindSkinFolder(platform::ExecutableFolder()).wstring());
+    DuiLib::CPaintManagerUI::SetResourcePath(FromLocalPath(FindSkinFolder(platform::ExecutableFolder())));
     LocalPaths::InitAtStart();
     RegisterTaskManager();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/server_url.h"
@@ -17,10 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh application folder for the test, removed afterwards.
+// A fresh application folder for the test, removed afterwards; named as our users name folders.
 class TempHome {
 public:
-    TempHome() : path_(fs::temp_directory_path() / ("marlet-client-test-" + std::to_string(::getpid()))) {
+    TempHome() : path_(fs::temp_directory_path() / ("马力特 测试 📁-" + std::to_string(::getpid()))) {
         fs::remove_all(path_);
         fs::create_directories(path_);
         ::setenv("MARLET_HOME", path_.c_str(), 1);
@@ -36,7 +37,25 @@ private:
     fs::path path_;
 };
 
-fs::path Narrow(const std::wstring& path) { return fs::path(WideToAnsi(path)); }
+fs::path Narrow(const std::wstring& path) { return ToLocalPath(path); }
+
+TEST(LocalPath, WideTextAndLocalPathsConvertThroughUtf8BothWays) {
+    const struct {
+        std::wstring wide;
+        std::string onDisk;
+    } cases[] = {
+        {L"/home/张三/下载/报告.doc", "/home/张三/下载/报告.doc"},
+        {L"旅行 照片 🏖️/🎉 派对 清单.txt", "旅行 照片 🏖️/🎉 派对 清单.txt"},
+        {L"plain/a.txt", "plain/a.txt"},
+        {L"", ""},
+    };
+    for (const auto& [wide, onDisk] : cases) {
+        EXPECT_EQ(ToLocalPath(wide).native(), onDisk);
+        EXPECT_EQ(FromLocalPath(fs::path(onDisk)), wide);
+    }
+    // A name from the disk that is not UTF-8 keeps its length visible rather than vanishing.
+    EXPECT_EQ(FromLocalPath(fs::path("a\xff.txt")), L"a\uFFFD.txt");
+}
 
 TEST(Config, StartsWithItsInitialValues) {
     const MarletConfig config = MarletClient::Config;  // copies every field

@@ -1,5 +1,6 @@
 // The operations of the own and shared views against a live marlet-server: what the service
 // holds afterwards, what the view was asked, and the notices the user sees.
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "drive/FreeNames.h"
 #include "ops_fixture.h"
@@ -332,7 +333,7 @@ TEST_F(OpsTest, NothingSelectedStartsNothing) {
 TEST_F(OpsTest, TwoFilesAndAFolderQueueTwoDownloadsUnderFreeNames) {
     platform_test::TempFolder local;
     std::ofstream(local.path() / "readme.txt") << "already here";
-    LocalPaths::SetDownloadFolder(local.path().wstring() + L"/");
+    LocalPaths::SetDownloadFolder(FromLocalPath(local.path()) + L"/");
     CTaskManager::GetInstance()->_Init((local.path() / "tasks.db").string());
     Open(*view.root);
     const std::shared_ptr<TMYFILEINFO> documents = Child(*view.root, L"文档")->weak_from_this().lock();
@@ -354,7 +355,7 @@ TEST_F(OpsTest, TwoFilesAndAFolderQueueTwoDownloadsUnderFreeNames) {
 
 TEST_F(OpsTest, DownloadsOfOneNameStartedApartEachArriveWithTheirOwnBytes) {
     platform_test::TempFolder local;
-    LocalPaths::SetDownloadFolder(local.path().wstring() + L"/");
+    LocalPaths::SetDownloadFolder(FromLocalPath(local.path()) + L"/");
     CTaskManager* tasks = CTaskManager::GetInstance();
     tasks->_Init((local.path() / "tasks.db").string());
     Open(*view.root);
@@ -397,7 +398,7 @@ TEST_F(OpsTest, UploadAddsTheChosenFilesToTheSelectedFolder) {
     EXPECT_EQ(view.root->total, total);
     std::ofstream(local.path() / "a.txt") << "a";
     std::ofstream(local.path() / "b.txt") << "b";
-    chosenFiles = {(local.path() / "a.txt").wstring(), (local.path() / "b.txt").wstring()};
+    chosenFiles = {FromLocalPath(local.path() / "a.txt"), FromLocalPath(local.path() / "b.txt")};
     ops.Upload();
     EXPECT_EQ(view.root->total, total + 2);
     Settle([&] { return view.tips.size() == 1; });

@@ -24,7 +24,8 @@ TEST_P(ItemSizeTextTable, ShowsTheFileSize) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ItemSizeTextTable,
                          ::testing::Values(SizeCase{1024, L"1 KB"}, SizeCase{1025, L"1 KB"}, SizeCase{2048, L"2 KB"},
                                            SizeCase{1048576, L"1024 KB"}, SizeCase{1048577, L"1.00 MB"},
-                                           SizeCase{0, L"0 KB"}, SizeCase{-5, L"0 KB"}));
+                                           SizeCase{0, L"0 KB"}, SizeCase{-5, L"0 KB"},
+                                           SizeCase{5368709120, L"5.00 GB"}));
 
 TEST(ItemTexts, FoldersHaveTheirTypeAndNoSize) {
     EXPECT_EQ(TypeText(*Folder(L"文档")), L"文件夹");

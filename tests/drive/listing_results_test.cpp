@@ -173,16 +173,17 @@ TEST_F(ListingResults, ElementsAreCopiedIntoItemsOfTheListingsKind) {
 
 TEST_F(ListingResults, MembersOfTheWrongTypeOrRangeKeepTheirDefaults) {
     Deliver(OnOpenFolderResult,
-            Parse(R"({"code":0,"total":3,"files":[{"f_id":"12","f_size":2147483648,"f_name":{"x":1}},
-                  {"f_id":1.5,"f_size":-5,"f_pid":[1]},7]})"));
-    ASSERT_EQ(folder->children.size(), 3U);
+            Parse(R"({"code":0,"total":4,"files":[{"f_id":"12","f_size":5368709120,"f_name":{"x":1}},
+                  {"f_id":1.5,"f_size":-5,"f_pid":[1]},7,{"f_size":9223372036854775808}]})"));
+    ASSERT_EQ(folder->children.size(), 4U);
     const TMYFILEINFO& first = *folder->children[0];
     EXPECT_EQ(first.id, 12) << "decimal text";
-    EXPECT_EQ(first.size, 0) << "beyond 32 bits";
+    EXPECT_EQ(first.size, 5368709120) << "a file beyond 4 GiB";
+    EXPECT_EQ(folder->children[3]->size, 0) << "beyond 64 bits";
     EXPECT_EQ(first.name, L"");
     const TMYFILEINFO& second = *folder->children[1];
     EXPECT_EQ(second.id, 0);
-    EXPECT_EQ(second.size, -5) << "read as 32-bit signed";
+    EXPECT_EQ(second.size, -5) << "read as signed";
     EXPECT_EQ(second.parentId, 0);
     EXPECT_EQ(second.created.size(), 16U) << "the current time by default";
 }

@@ -1,6 +1,7 @@
 // The photo page against a live marlet-server with the demo account's pictures: the timeline and
 // the tags, the photos of a year, a month and a tag, style switches (with a listing in flight), the
 // thumbnails of the tiles, new tags, saving a photo and downloading photos.
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "controls/UIMultiList.h"
@@ -609,7 +610,7 @@ TEST_F(PhotoViewTest, SaveAsOffersThePhotosTypeAndNeverOverwritesAFile) {
 TEST_F(PhotoViewTest, TheDownloadButtonAndMenuItemQueueTheSelectedPhotos) {
     const std::filesystem::path downloads = home_.path() / "downloads";
     std::filesystem::create_directories(downloads);
-    LocalPaths::SetDownloadFolder(downloads.wstring() + L"/");
+    LocalPaths::SetDownloadFolder(FromLocalPath(downloads) + L"/");
     CTaskManager::GetInstance()->_Init((home_.path() / "tasks.db").string());
     view_->ActivateView();
     Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 class InstalledTree {
 public:
     InstalledTree() {
-        char pattern[] = "/tmp/marlet-prefix-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-prefix-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;
         m_prefix = pattern;
         QProcess install;
         install.start(QStringLiteral(MARLET_CMAKE_COMMAND),

@@ -128,8 +128,8 @@ protected:
     void SetUp() override {
         uitest::App();
         QApplication::setQuitOnLastWindowClosed(false);
-        char pattern[] = "/tmp/marlet-mainwnd-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-mainwnd-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_home = pattern;
         ::setenv("MARLET_HOME", m_home.c_str(), 1);
         LocalPaths::InitAtStart();

@@ -158,9 +158,10 @@ protected:
     void SetUp() override {
         if (!uitest::JourneysCanRun()) GTEST_SKIP() << "needs Xvfb and xdotool";
         uitest::App();
-        char pattern[] = "/tmp/marlet-journey-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-journey-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_home = pattern;
+        if (m_clientProgram == kProgram) m_clientProgram = InstalledUnderUserNamedFolder();
         m_server = std::make_unique<marlet::testing::ServerProcess>(
             m_home / "server", std::vector<std::string>{"--demo"}, m_serverProgram);
     }
@@ -169,6 +170,20 @@ protected:
         m_server.reset();
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
+    }
+
+    // The program as a user has it: in a folder named in Chinese with a space and an emoji, its
+    // skin beside it, as a clone under /home/张三/ would hold it.
+    QString InstalledUnderUserNamedFolder() {
+        const std::filesystem::path built = kProgram.toStdString();
+        const std::filesystem::path folder = m_home / "马力特 程序 📦";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        std::filesystem::create_hard_link(built, folder / "marlet", error);
+        if (error) std::filesystem::copy_file(built, folder / "marlet", error);
+        std::filesystem::create_directory_symlink(built.parent_path() / "skin", folder / "skin", error);
+        EXPECT_FALSE(error) << error.message();
+        return QString::fromStdString((folder / "marlet").string());
     }
 
     std::unique_ptr<programtest::ProgramRun> Start() {

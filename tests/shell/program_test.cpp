@@ -18,8 +18,8 @@ class Program : public ::testing::Test {
 protected:
     void SetUp() override {
         uitest::App();
-        char pattern[] = "/tmp/marlet-program-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-program-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_home = pattern;
         // The test looks for the instance's lock in the same application folder.
         ::setenv("MARLET_HOME", m_home.c_str(), 1);

@@ -335,6 +335,41 @@ TEST_F(ReleaseJourney, AFileOpenedByDoubleClickIsDownloadedWholeAndHandedToTheDe
     EXPECT_EQ(ReadWholeFile(file), copy);
 }
 
+TEST_F(ReleaseJourney, FilesWithChineseNamesDownloadByTheToolbarAndTheMenuIntoAChineseFolder) {
+    // The download item is the second of the own space's context menu.
+    constexpr int kDownloadRow = 1;
+    constexpr int kBesideTheName = 240;
+    const std::map<std::string, std::string> files{{"报告 2026 📊.doc", RandomBytes(70000)},
+                                                   {"季度 总结 2026.xlsx", RandomBytes(130000)}};
+    for (const auto& [name, content] : files)
+        ASSERT_FALSE(Cli({QStringLiteral("upload"), Path(UserFile(name, content))}).isEmpty()) << name;
+    const std::filesystem::path downloads = DemoDownloadFolder();
+    ASSERT_TRUE(std::ranges::any_of(downloads.string(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << "the download folder is meant to have a non-ASCII name: " << downloads;
+    const auto downloaded = [&] {
+        std::size_t whole = 0;
+        for (const auto& [name, content] : files) whole += ReadWholeFile(downloads / name) == content;
+        return whole;
+    };
+
+    const std::optional<QRect> main = StartAndSignIn();
+    ASSERT_TRUE(main.has_value());
+    FilterOwnSpace(*main, "2026");
+    Step(*main, "journey_release_chinese_names.png");
+
+    // The first row by the toolbar, the second by its context menu; a right press selects its row.
+    ASSERT_TRUE(uitest::ClickAt(OwnSpaceRow(*main, 0) + QPoint(kBesideTheName, 0)));
+    ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonDownload")));
+    ASSERT_TRUE(uitest::RunUntil([&] { return downloaded() == 1; }, 60000)) << "the toolbar's download did not arrive";
+    const QPoint second = OwnSpaceRow(*main, 1);
+    ASSERT_TRUE(RightClickAt(second));
+    Step(*main, "journey_release_chinese_names_menu.png");
+    ASSERT_TRUE(uitest::ClickAt(second + QPoint(60, kMenuFirstRowCentre + kDownloadRow * kMenuRow)));
+    ASSERT_TRUE(uitest::RunUntil([&] { return downloaded() == 2; }, 60000)) << "the menu's download did not arrive";
+    ShowTransferList(*main, kFinishedList, "journey_release_chinese_names_downloaded.png");
+    EXPECT_TRUE(m_program->Running());
+}
+
 TEST_F(ReleaseJourney, ALargeDownloadPausedAndResumedOnTheTransferPageArrivesWhole) {
     constexpr char kName[] = "journey lecture.mkv";
     const std::string content = RandomBytes(kSlowTransferBytes);

@@ -1,7 +1,7 @@
 // The main of every test program. It sets up what the tests need from their environment, so
 // that ctest and a test binary started on its own behave alike: Qt's offscreen platform, a
 // private runtime folder, and the sanitizer options and suppressions (also handed down to the
-// programs a test starts).
+// programs a test starts), and temporary folders named as our users name theirs.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -20,6 +20,29 @@ constexpr const char* kLsanOptions = "suppressions=" MARLET_TESTS_DIR "/lsan.sup
 constexpr const char* kUbsanOptions = "print_stacktrace=1:halt_on_error=1";
 constexpr const char* kTsanOptions =
     "suppressions=" MARLET_TESTS_DIR "/tsan.supp:halt_on_error=1:second_deadlock_stack=1";
+
+// Our users' folders have Chinese names, spaces and emoji: every temporary folder a test makes
+// (and so every application, download and runtime folder under it) lives in one such folder,
+// which becomes TMPDIR for this process and the programs it starts, removed at the end.
+class UserNamedTempFolder {
+public:
+    UserNamedTempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "测试 📁-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        path_ = pattern;
+        ::setenv("TMPDIR", path_.c_str(), 1);
+    }
+    ~UserNamedTempFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    UserNamedTempFolder(const UserNamedTempFolder&) = delete;
+    UserNamedTempFolder& operator=(const UserNamedTempFolder&) = delete;
+
+private:
+    std::string path_;
+};
 
 // A 0700 folder for XDG_RUNTIME_DIR when none is set, removed at the end.
 class RuntimeFolder {
@@ -58,6 +81,9 @@ int main(int argc, char** argv) {
     ::setenv("LSAN_OPTIONS", kLsanOptions, 0);
     ::setenv("UBSAN_OPTIONS", kUbsanOptions, 0);
     ::setenv("TSAN_OPTIONS", kTsanOptions, 0);
+    // What a desktop session has; without it Qt falls back to the C locale and warns.
+    ::setenv("LANG", "C.UTF-8", 0);
+    const UserNamedTempFolder temp;
     const RuntimeFolder runtime;
     // A first line of its own: whatever static objects printed before main ends here, not in
     // front of the first test name that test discovery reads.

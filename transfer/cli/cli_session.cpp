@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/server_url.h"
@@ -51,7 +52,7 @@ bool SignIn(const CliOptions& options, std::string& error) {
 }
 
 void ApplyTransferSettings(const CliOptions& options) {
-    const std::filesystem::path settings = WideToAnsi(LocalPaths::GetUserSettingsFile());
+    const std::filesystem::path settings = ToLocalPath(LocalPaths::GetUserSettingsFile());
     MarletClient::Config.SetPinRequestSizes(
         platform::ReadProfileBool(settings, "DOWNLOAD_SETTINGS", "PIN_REQUEST_SIZES", false));
     const int up = options.limitUp.value_or(platform::ReadProfileInt(settings, "COMMON_SETTINGS", "MAX_UPLOAD_V", 0));

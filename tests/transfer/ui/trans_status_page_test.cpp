@@ -1,5 +1,6 @@
 // The transfer page in a host window, offscreen, against a live marlet-server and the real task
 // manager on a SQLite file.
+#include "client/local_path.h"
 #include "desktop_recorder.h"
 #include "live_service.h"
 #include "page_host.h"
@@ -251,7 +252,7 @@ TEST_F(TransferPage, RowsFollowTheColumnHeader) {
 
 TEST_F(TransferPage, WithoutItsSkinThePageStaysEmptyAndIgnoresTasks) {
     uitest::App();
-    CPaintManagerUI::SetResourcePath(service_.Folder().Path().wstring());
+    CPaintManagerUI::SetResourcePath(FromLocalPath(service_.Folder().Path()));
     host_ = new PageHost();
     host_->Create(nullptr, L"transfers", UI_WNDSTYLE_FRAME, 0);
     CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
