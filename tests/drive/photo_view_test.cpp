@@ -445,7 +445,7 @@ void Write(const std::filesystem::path& file, const std::string& text) {
 }
 
 TEST_F(PhotoViewTest, SavingAPhotoCopiesItsPictureButNeverOverwritesAFile) {
-    const std::filesystem::path images(LocalPaths::GetImageCacheFolder());
+    const std::filesystem::path images = ToLocalPath(LocalPaths::GetImageCacheFolder());
     std::filesystem::create_directories(images);
     Write(images / "lake.png", "the cached picture");
     TMYFILEINFO photo;
@@ -567,7 +567,7 @@ TEST_F(PhotoViewTest, ARefusedOrAbandonedNewTagLeavesNoNodeAndFreesTheButton) {
 }
 
 TEST_F(PhotoViewTest, SaveAsOffersThePhotosTypeAndNeverOverwritesAFile) {
-    const std::filesystem::path images(LocalPaths::GetImageCacheFolder());
+    const std::filesystem::path images = ToLocalPath(LocalPaths::GetImageCacheFolder());
     std::filesystem::create_directories(images);
     Write(images / "snow.jpg", "the cached picture");
     const std::filesystem::path chosenFolder = home_.path() / "pictures";

@@ -48,7 +48,7 @@ int OpenSettingsDialogs() {
 
 TEST_F(MainWindowTest, SignInShowsTheAccountTheStoredSettingsAndTheContacts) {
     LocalPaths::SetCurrentAccount(L"demo@marlet.local");
-    const CSettingsFile userFile(LocalPaths::MakeUserFolder(L"demo@marlet.local") + L"config.ini");
+    const CSettingsFile userFile(ToLocalPath(LocalPaths::MakeUserFolder(L"demo@marlet.local") + L"config.ini"));
     ASSERT_TRUE(settings::WriteCommonSettings(userFile, {300, 500, 4}));
     // While the login dialog runs there is no download folder, not even one left from before.
     LocalPaths::SetDownloadFolder(L"/tmp/someone-elses/");

@@ -3,6 +3,7 @@
 // other parts post to the window.
 #include "main_wnd_support.h"
 
+#include "client/local_path.h"
 #include "client/text_encoding.h"
 #include "controls/MenuWnd.h"
 #include "controls/UILinkButton.h"
@@ -34,7 +35,7 @@ void ClickMenuItem(DuiLib::CMenuWnd* menu, const wchar_t* item) {
 TEST_F(MainWindowTest, SignInShowsTheWindowAndSetsUpTheUsersTransfers) {
     // Limits the user chose earlier, in the user's own settings file.
     LocalPaths::SetCurrentAccount(L"demo@marlet.local");
-    const CSettingsFile userFile(LocalPaths::MakeUserFolder(L"demo@marlet.local") + L"config.ini");
+    const CSettingsFile userFile(ToLocalPath(LocalPaths::MakeUserFolder(L"demo@marlet.local") + L"config.ini"));
     ASSERT_TRUE(settings::WriteCommonSettings(userFile, {300, 500, 4}));
 
     CMainWnd& window = Open();
