@@ -44,6 +44,21 @@ bool syncFolder(const std::filesystem::path& dir) {
     Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd && ::fsync(fd.get()) == 0;
 }
+
+// Fills a temporary with `fill` and renames it into place, flushing both: a crash leaves either
+// nothing or the whole file.
+bool writeDurably(const std::filesystem::path& path, const std::function<bool(int fd)>& fill) {
+    // A name of its own, so that two writers of the same file never share a temporary.
+    auto temporary = path;
+    temporary += std::string(".").append(randomHex(8)).append(".tmp");
+    {
+        Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!fd || !fill(fd.get()) || ::fsync(fd.get()) != 0) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    return !ec && syncFolder(path.parent_path());
+}
 }  // namespace
 
 BlobStore::BlobStore(const std::filesystem::path& dataDir)
@@ -101,6 +116,18 @@ std::optional<std::string> BlobStore::storeBytes(std::string_view bytes) {
     return blob;
 }
 
+std::optional<std::string> BlobStore::storeSparse(std::int64_t size, std::string_view tail) {
+    auto tailBytes = static_cast<std::int64_t>(tail.size());
+    if (size < tailBytes) return std::nullopt;
+    std::string blob = randomHex(16);
+    bool stored = writeDurably(blobPath(blob), [&](int fd) {
+        return ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+               writeAll(fd, tail, static_cast<off_t>(size - tailBytes));
+    });
+    if (!stored) return std::nullopt;
+    return blob;
+}
+
 void BlobStore::removeBlob(std::string_view blob) {
     std::error_code ec;
     std::filesystem::remove(blobPath(blob), ec);
@@ -130,16 +157,7 @@ void BlobStore::collectOrphans(const NameTest& isReferencedBlob, const NameTest&
 }
 
 bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes) {
-    // A name of its own, so that two writers of the same file never share a temporary.
-    auto temporary = path;
-    temporary += std::string(".").append(randomHex(8)).append(".tmp");
-    {
-        Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!fd || !writeAll(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    return !ec && syncFolder(path.parent_path());
+    return writeDurably(path, [bytes](int fd) { return writeAll(fd, bytes, 0); });
 }
 
 }  // namespace marlet::server

@@ -27,6 +27,9 @@ public:
     bool promotePartial(std::string_view sname, std::string_view blob);
     // Stores a whole file durably under a new blob id (used for generated contents).
     std::optional<std::string> storeBytes(std::string_view bytes);
+    // Stores a file of `size` bytes that reads as zeros but for `tail` at its very end. The zeros
+    // are a hole in the file, so a huge file takes almost no disk.
+    std::optional<std::string> storeSparse(std::int64_t size, std::string_view tail);
     void removeBlob(std::string_view blob);
 
     // Clean-up at start-up, after a crash may have cut work short: removes temporaries, stored

@@ -1,14 +1,15 @@
 #include "server/demo_data.h"
 
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "server/clock.h"
 #include "server/context.h"
+#include "server/demo_builder.h"
 #include "server/demo_images.h"
+#include "server/demo_real_world.h"
 #include "server/file_ops.h"
 #include "server/friendships.h"
-#include "server/passwords.h"
 #include "server/shares.h"
 #include "server/tags.h"
 #include "server/users.h"
@@ -20,53 +21,6 @@ constexpr const char* kDemoAccount = "demo@marlet.local";
 constexpr const char* kDemoPassword = "marlet-demo";
 constexpr const char* kFriendAccount = "friend@marlet.local";
 constexpr const char* kFriendPassword = "marlet-friend";
-
-class DemoBuilder {
-public:
-    explicit DemoBuilder(Context& ctx) : ctx_(ctx), db_(ctx.db()) {}
-
-    std::int64_t account(const std::string& name, const std::string& password, const std::string& nickname) {
-        auto hash = ctx_.passwords().hash(password);
-        if (!hash) throw std::runtime_error("cannot hash a demo password");
-        auto id = insertUser(db_, name, *hash, ctx_.settings().quotaBytes);
-        if (!id) throw std::runtime_error("demo account exists");
-        Statement st(db_, "UPDATE users SET nickname = ?, intro = ? WHERE id = ?");
-        st.bind(1, nickname).bind(2, "Demo account of the stand-in service").bind(3, *id);
-        st.run();
-        return *id;
-    }
-
-    std::int64_t folder(std::int64_t owner, std::int64_t parent, const std::string& name) {
-        return add(owner, parent, name, true, "", nowSeconds());
-    }
-
-    std::int64_t file(std::int64_t owner, std::int64_t parent, const std::string& name, const std::string& contents,
-                      std::int64_t modified) {
-        return add(owner, parent, name, false, contents, modified);
-    }
-
-private:
-    std::int64_t add(std::int64_t owner, std::int64_t parent, const std::string& name, bool isDir,
-                     const std::string& contents, std::int64_t modified) {
-        Item item;
-        item.ownerId = owner;
-        item.parentId = parent;
-        item.name = name;
-        item.isDir = isDir;
-        item.created = item.modified = modified;
-        if (!isDir) {
-            auto blob = ctx_.blobs().storeBytes(contents);
-            if (!blob) throw std::runtime_error("cannot store a demo file");
-            item.blob = *blob;
-            item.size = static_cast<std::int64_t>(contents.size());
-            item.md5 = "";
-        }
-        return insertItem(db_, item);
-    }
-
-    Context& ctx_;
-    Database& db_;
-};
 
 std::string textDocument(const std::string& title, int lines) {
     std::string text = title + "\n\n";
@@ -139,6 +93,9 @@ void createDemoData(Context& ctx) {
 
     auto groups = userGroups(db, me);
     if (!groups.empty()) insertFriend(db, me, groups.front().id, pal, "Friend");
+
+    addRealWorldItems(demo, me);
+    demo.keepQuotaFree(me);
 }
 
 }  // namespace marlet::server

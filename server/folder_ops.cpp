@@ -62,13 +62,10 @@ Json::Value makeFolderIn(Database& db, std::int64_t maxItems, std::int64_t userI
     return reply;
 }
 
-FoundItems searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds, std::int64_t topOwner,
-                       const std::string& query, bool includeSeeds) {
-    std::string needle = lowerAscii(query);
-    auto matches = [&](const Item& item) {
-        return needle.empty() || lowerAscii(item.name).find(needle) != std::string::npos;
-    };
+FoundItems findBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds, std::int64_t topOwner,
+                     const ItemTest& wanted, bool includeSeeds) {
     // One walk over the tree: placing each entry on its own would cost a query per ancestor.
+    // Only wanted items are kept and sorted, since a folder may hold many thousands.
     FoundItems found;
     for (std::int64_t seed : seeds) {
         if (seed != kTopId) {
@@ -76,15 +73,24 @@ FoundItems searchBelow(Database& db, std::int64_t userId, const std::vector<std:
             if (!placed) continue;
             for (const auto& ancestor : placed->ancestors) found.addFolder(ancestor);
             found.addFolder(placed->item);
-            if (includeSeeds && matches(placed->item)) found.items.push_back(placed->item);
+            if (includeSeeds && wanted(placed->item)) found.items.push_back(placed->item);
         }
         for (auto& item : liveDescendants(db, topOwner, seed)) {
             if (item.isDir) found.addFolder(item);
-            if (matches(item)) found.items.push_back(std::move(item));
+            if (wanted(item)) found.items.push_back(std::move(item));
         }
     }
     std::sort(found.items.begin(), found.items.end(), listingOrder);
     return found;
+}
+
+FoundItems searchBelow(Database& db, std::int64_t userId, const std::vector<std::int64_t>& seeds, std::int64_t topOwner,
+                       const std::string& query, bool includeSeeds) {
+    std::string needle = lowerAscii(query);
+    auto matches = [&needle](const Item& item) {
+        return needle.empty() || lowerAscii(item.name).find(needle) != std::string::npos;
+    };
+    return findBelow(db, userId, seeds, topOwner, matches, includeSeeds);
 }
 
 std::optional<std::int64_t> parseDay(const std::string& text) {

@@ -96,8 +96,8 @@ Json::Value recentUploads(Call& call) {
     Page page = readPage(call.form);
     auto since = parseDay(call.form.textOr("date", ""));
     if (!since) return refusal(2, "date is not YYYY-MM-DD");
-    auto found = searchBelow(call.db(), call.userId, {kTopId}, call.userId, "");
-    std::erase_if(found.items, [&](const Item& item) { return item.isDir || item.created < *since; });
+    auto found = findBelow(call.db(), call.userId, {kTopId}, call.userId,
+                           [&](const Item& item) { return !item.isDir && item.created >= *since; });
     std::stable_sort(found.items.begin(), found.items.end(),
                      [](const Item& a, const Item& b) { return a.created > b.created; });
     return pageOf(call.db(), found, page, "files");

@@ -12,8 +12,8 @@
 namespace marlet::server {
 
 FoundItems userPhotos(Database& db, std::int64_t userId) {
-    auto all = searchBelow(db, userId, {kTopId}, userId, "");
-    std::erase_if(all.items, [](const Item& item) { return item.isDir || !isImageName(item.name); });
+    auto all =
+        findBelow(db, userId, {kTopId}, userId, [](const Item& item) { return !item.isDir && isImageName(item.name); });
     std::stable_sort(all.items.begin(), all.items.end(), [](const Item& a, const Item& b) {
         return a.modified != b.modified ? a.modified > b.modified : a.id > b.id;
     });
