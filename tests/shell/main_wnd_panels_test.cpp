@@ -3,6 +3,7 @@
 // them, and the settings dialog run from the menus.
 #include "main_wnd_support.h"
 
+#include "client/local_path.h"
 #include "contacts/ContactGroups.h"
 #include "contacts/ContactRequests.h"
 #include "contacts/UIFriends.h"
