@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "client/local_path.h"
+#include "client/text_encoding.h"
+#include "transfer/local_files.h"
 
 namespace {
 
@@ -35,10 +37,11 @@ std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const s
     // A leading dot starts a hidden name, not an extension.
     const std::size_t dot = name.rfind(L'.');
     const bool hasExtension = dot != std::wstring::npos && dot > 0;
-    const std::wstring stem = hasExtension ? name.substr(0, dot) : name;
-    const std::wstring extension = hasExtension ? name.substr(dot) : L"";
+    const std::string stem = WideToAnsi(hasExtension ? name.substr(0, dot) : name);
+    const std::string extension = WideToAnsi(hasExtension ? name.substr(dot) : L"");
     for (int number = 1;; ++number) {
-        candidate = folder / ToLocalPath(stem + L" (" + std::to_wstring(number) + L")" + extension);
+        // The number must survive a name at the file system's length limit.
+        candidate = folder / FitFileName(stem, " (" + std::to_string(number) + ")" + extension);
         if (IsFree(candidate, taken)) return candidate;
     }
 }

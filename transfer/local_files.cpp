@@ -27,5 +27,22 @@ std::string SafeFileName(const std::string& remoteName) {
     for (char& c : name) {
         if (c == '/' || c == '\0') c = '_';
     }
-    return name;
+    return FitFileName(name);
+}
+
+std::string FitFileName(const std::string& stem, const std::string& tail) {
+    if (stem.size() + tail.size() <= kMaxFileNameBytes) return stem + tail;
+    std::size_t cut = tail.size() < kMaxFileNameBytes ? kMaxFileNameBytes - tail.size() : 0;
+    // Never inside a character: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    return stem.substr(0, cut) + tail;
+}
+
+std::string FitFileName(const std::string& name) {
+    if (name.size() <= kMaxFileNameBytes) return name;
+    // An extension is kept when it is short enough to be one; a leading dot starts a hidden name.
+    constexpr std::size_t kLongestExtension = 16;
+    const std::size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= kLongestExtension;
+    return hasExtension ? FitFileName(name.substr(0, dot), name.substr(dot)) : FitFileName(name, "");
 }

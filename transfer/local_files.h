@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Moves a finished partial file to its final path, refusing to replace a file that is there;
@@ -10,5 +11,15 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to);
 bool PathIsTaken(const std::string& path);
 
 // A remote name made safe as one local path component: "/" and NUL become "_", "." and ".." and
-// the empty name become "_".
+// the empty name become "_"; a name too long for the file system is cut (FitFileName).
 std::string SafeFileName(const std::string& remoteName);
+
+// The longest file name Linux file systems hold, in bytes; the service allows longer ones.
+constexpr std::size_t kMaxFileNameBytes = 255;
+
+// stem + tail (UTF-8), with the stem cut at a character boundary where the whole would not fit
+// kMaxFileNameBytes; tail is an extension or a " (n)" number and stays whole.
+std::string FitFileName(const std::string& stem, const std::string& tail);
+
+// The name cut by FitFileName, keeping a short extension.
+std::string FitFileName(const std::string& name);

@@ -57,6 +57,15 @@ TEST(FreeLocalPath, AnExistingOrAlreadyChosenNameGetsANumber) {
     };
     EXPECT_EQ(FreeLocalPath(local.path(), L"report.doc", taken), local.path() / "report (3).doc");
     EXPECT_EQ(FreeLocalPath(local.path(), L".profile"), local.path() / ".profile (1)");
+
+    // A name at the file system's limit makes room for its number.
+    std::wstring longest;
+    for (int i = 0; i < 21; ++i) longest += L"长文件名";
+    longest += L".md";
+    ASSERT_TRUE(std::ofstream(local.path() / ToLocalPath(longest)).good()) << "255 bytes fit";
+    const std::filesystem::path numbered = FreeLocalPath(local.path(), longest);
+    EXPECT_TRUE(numbered.filename().string().ends_with("名 (1).md")) << numbered;
+    EXPECT_TRUE(std::ofstream(numbered).good()) << numbered;
 }
 
 TEST_F(OpsTest, ANewFolderIsProposedAFreeNameAndMadeWhenNamed) {

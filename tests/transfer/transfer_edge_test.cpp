@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "client/marlet_client.h"
+#include "client/text_encoding.h"
 #include "support/loopback_server.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/local_files.h"
@@ -238,6 +239,27 @@ TEST(LocalFilesTest, RemoteNamesStayOneComponentOfTheTargetFolder) {
         EXPECT_EQ(SafeFileName(expected.remote), expected.local) << expected.remote;
     }
     EXPECT_EQ(SafeFileName(std::string("a\0b", 3)), "a_b");
+}
+
+TEST(LocalFilesTest, NamesLongerThanTheFileSystemHoldsAreCutBetweenCharacters) {
+    std::string longStem;
+    for (int i = 0; i < 256; ++i) longStem += "名";
+    const struct {
+        std::string remote;
+        std::string endsWith;
+    } cases[] = {{longStem + ".txt", "名.txt"},
+                 {longStem, "名"},
+                 {"a" + longStem + ".txt", "名.txt"},
+                 {longStem + "." + longStem, "名"}};
+    for (const auto& [remote, endsWith] : cases) {
+        const std::string local = SafeFileName(remote);
+        EXPECT_LE(local.size(), kMaxFileNameBytes);
+        EXPECT_GT(local.size(), kMaxFileNameBytes - 4) << "cut no more than one character";
+        EXPECT_TRUE(local.ends_with(endsWith)) << local;
+        EXPECT_TRUE(IsValidUtf8(local)) << local;
+    }
+    const std::string fits = std::string(251, 'x') + ".txt";
+    EXPECT_EQ(SafeFileName(fits), fits);
 }
 
 TEST(LocalFilesTest, AFinishedFileNeverReplacesOneThatAppeared) {
