@@ -2,16 +2,9 @@
 
 #include <system_error>
 
+#include "client/form_encoding.h"
 #include "client/marlet_client.h"
-
-void CallBackSafely(CallBackFunc callBack, Json::Value& result, void* anyPointer) {
-    if (callBack == nullptr) return;
-    try {
-        callBack(result, anyPointer);
-    } catch (...) {
-        // A callback's failure is its own; the request machinery carries on.
-    }
-}
+#include "platform/failure_report.h"
 
 CAsynRequest::CAsynRequest(std::string* uri, Json::Value* params, Json::Value* header, CallBackFunc callBack,
                            void* anyPointer)
@@ -33,8 +26,12 @@ bool CAsynRequest::ExecutePost() {
 
 void CAsynRequest::Execute(CAsynRequest* request) {
     Json::Value result;
-    MarletClient::client.Post(MarletClient::GetRequestURL(*request->uri_), *request->params_, *request->header_,
-                              result);
+    // The callback runs for every request: one that failed here gets a failure result.
+    if (auto failure = platform::RunGuarded("the request " + *request->uri_, [&] {
+            MarletClient::client.Post(MarletClient::GetRequestURL(*request->uri_), *request->params_, *request->header_,
+                                      result);
+        }))
+        SetLocalFailure(*failure, result);
     CallBackSafely(request->callBack_, result, request->anyPointer_);
     request->over_ = true;
 }
@@ -42,6 +39,11 @@ void CAsynRequest::Execute(CAsynRequest* request) {
 void CAsynRequestManager::AddToList(std::string path, Json::Value params, Json::Value headers, CallBackFunc callBack,
                                     void* anyPointer) {
     CAsynRequest request(&path, &params, &headers, callBack, anyPointer);
-    request.ExecutePost();
+    if (!request.ExecutePost()) {
+        // Nothing was sent, yet the caller's callback still completes the request.
+        Json::Value result;
+        SetLocalFailure("no thread for the request", result);
+        CallBackSafely(callBack, result, anyPointer);
+    }
     // Leaving the scope waits for the request's thread.
 }

@@ -59,6 +59,3 @@ private:
 
     std::atomic<bool> stopped_{false};
 };
-
-// Calls callBack (if any) with result, dropping anything it throws.
-void CallBackSafely(CallBackFunc callBack, Json::Value& result, void* anyPointer);

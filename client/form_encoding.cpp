@@ -114,17 +114,20 @@ std::vector<std::string> HeaderLines(const Json::Value& headers) {
     return lines;
 }
 
+void SetLocalFailure(const std::string& reason, Json::Value& result) {
+    result = Json::Value(Json::objectValue);
+    result["code"] = kNoUsableReply;
+    result["error"] = reason;
+}
+
 void InterpretReply(int curlCode, const std::string& body, Json::Value& result) {
     if (curlCode != CURLE_OK) {
-        result = Json::Value(Json::objectValue);
+        SetLocalFailure(curl_easy_strerror(static_cast<CURLcode>(curlCode)), result);
         result["code"] = kNoUsableReply + curlCode;
-        result["error"] = curl_easy_strerror(static_cast<CURLcode>(curlCode));
         return;
     }
     if (body.empty()) {
-        result = Json::Value(Json::objectValue);
-        result["code"] = kNoUsableReply;
-        result["error"] = "response is NULL!";
+        SetLocalFailure("response is NULL!", result);
         return;
     }
     Json::CharReaderBuilder builder;
@@ -146,9 +149,7 @@ void InterpretReply(int curlCode, const std::string& body, Json::Value& result) 
         errors = "the reply is not a JSON object\n";
     }
     if (!ok) {
-        result = Json::Value(Json::objectValue);
-        result["code"] = kNoUsableReply;
-        result["error"] = "failed in parse json string:" + body + " error message is:" + errors;
+        SetLocalFailure("failed in parse json string:" + body + " error message is:" + errors, result);
         return;
     }
     result = std::move(parsed);

@@ -28,3 +28,6 @@ inline constexpr int kNoUsableReply = 99900;
 // Turns the outcome of an exchange into a result: 99900 + curlCode with libcurl's text on a
 // transport failure, 99900 for an empty body or one that is not a JSON object, else the reply.
 void InterpretReply(int curlCode, const std::string& body, Json::Value& result);
+
+// The result of a request that failed on this computer: code 99900 with `reason` as its error.
+void SetLocalFailure(const std::string& reason, Json::Value& result);

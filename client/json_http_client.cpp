@@ -5,6 +5,7 @@
 
 #include "client/form_encoding.h"
 #include "client/http_trace.h"
+#include "platform/failure_report.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ size_t AppendToString(char* data, size_t size, size_t count, void* response) {
 }
 
 }  // namespace
+
+void CallBackSafely(CallBackFunc callBack, Json::Value& result, void* anyPointer) {
+    if (callBack == nullptr) return;
+    platform::RunGuarded("a request's completion callback", [&] { callBack(result, anyPointer); });
+}
 
 CJsonHttpClient::CJsonHttpClient() : pool_(CurlHandlePool::Create()) {
     std::fputs("CJsonHttpClient::CURL_GLOBAL_ALL inited!", stdout);
@@ -98,13 +104,10 @@ void CJsonHttpClient::Post(const std::string& url, const Json::Value& params, co
                            CallBackFunc callBack, void* anyPointer) {
     std::thread worker([&] {
         Json::Value result;
-        Post(url, params, headers, result);
-        if (callBack == nullptr) return;
-        try {
-            callBack(result, anyPointer);
-        } catch (...) {
-            // A failing callback must not take the request thread down.
-        }
+        // The caller hears of every request, the ones that failed here included.
+        if (auto failure = platform::RunGuarded("the request to " + url, [&] { Post(url, params, headers, result); }))
+            SetLocalFailure(*failure, result);
+        CallBackSafely(callBack, result, anyPointer);
     });
     worker.join();
 }

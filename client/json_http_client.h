@@ -11,6 +11,9 @@
 // Completion callback of every asynchronous request: the result and the caller's pointer.
 using CallBackFunc = void (*)(Json::Value& result, void* anyPointer);
 
+// Calls callBack (if any) with result; anything it throws is reported as a failure, never passed on.
+void CallBackSafely(CallBackFunc callBack, Json::Value& result, void* anyPointer);
+
 inline constexpr long kConnectTimeoutSeconds = 30;
 // A service call that has connected but not finished within this time is abandoned, so a server
 // that never answers cannot hold the calling thread for ever.

@@ -1,5 +1,7 @@
 #include "controls/UIPicButton.h"
 
+#include "platform/failure_report.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
@@ -98,13 +100,20 @@ void CPicButtonUI::StartFetch() {
     m_fetchState = std::make_shared<FetchState>();
     // The service takes paths in the local multibyte encoding.
     const std::string localPath = QString::fromStdWString(m_sLocalPath).toLocal8Bit().toStdString();
-    m_fetchThread = std::thread(RunFetch, m_fetchState, Fetcher(), std::to_string(static_cast<long>(m_nFileId)),
-                                localPath, m_checkInterval, std::weak_ptr<CPicButtonUI*>(m_self));
+    m_fetchThread = std::thread([state = m_fetchState, fetcher = Fetcher(), fileId = std::to_string(m_nFileId),
+                                 localPath, interval = m_checkInterval, button = std::weak_ptr<CPicButtonUI*>(m_self)] {
+        // A failed fetch ends like one whose file never came: the button keeps its type icon.
+        if (platform::RunGuarded("fetching the thumbnail of file " + fileId,
+                                 [&] { RunFetch(state, fetcher, fileId, localPath, interval, button); })) {
+            std::lock_guard lock(state->mutex);
+            state->done = true;
+        }
+    });
 }
 
-void CPicButtonUI::RunFetch(std::shared_ptr<FetchState> state, ThumbFetcher fetcher, std::string fileId,
-                            std::string localPath, std::chrono::milliseconds interval,
-                            std::weak_ptr<CPicButtonUI*> button) {
+void CPicButtonUI::RunFetch(const std::shared_ptr<FetchState>& state, const ThumbFetcher& fetcher,
+                            const std::string& fileId, const std::string& localPath, std::chrono::milliseconds interval,
+                            const std::weak_ptr<CPicButtonUI*>& button) {
     if (fetcher) fetcher(fileId, localPath);
     const QString path = QString::fromLocal8Bit(localPath.c_str());
     bool arrived = false;

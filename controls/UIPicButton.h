@@ -57,9 +57,9 @@ private:
     // Fits the file into the box once it can be read; true when the picture is set.
     bool Prepare();
     void StartFetch();
-    static void RunFetch(std::shared_ptr<FetchState> state, ThumbFetcher fetcher, std::string fileId,
-                         std::string localPath, std::chrono::milliseconds interval,
-                         std::weak_ptr<CPicButtonUI*> button);
+    static void RunFetch(const std::shared_ptr<FetchState>& state, const ThumbFetcher& fetcher,
+                         const std::string& fileId, const std::string& localPath, std::chrono::milliseconds interval,
+                         const std::weak_ptr<CPicButtonUI*>& button);
 
     std::wstring m_sLocalPath;
     int m_nFileId = 0;

@@ -1,6 +1,8 @@
 #include "duilib/UIManager.h"
 
+#include "duilib/UIFailure.h"
 #include "duilib/UIParse.h"
+#include "platform/failure_report.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -8,6 +10,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
+
+#include <string>
 
 namespace DuiLib {
 
@@ -33,6 +37,16 @@ CControlUI* MatchClass(CControlUI* control, LPVOID data) {
     auto* q = static_cast<ClassQuery*>(data);
     if (*q->className != control->GetClass()) return nullptr;
     return q->index-- == 0 ? control : nullptr;
+}
+
+std::string Narrow(const CDuiString& text) { return QString::fromStdWString(text).toStdString(); }
+
+// The control a failure happened for, read after the failure: it may be gone by then.
+std::string Describe(const CControlRef& control, const CControlUI* original) {
+    if (original == nullptr) return "no control";
+    if (!control) return "a control removed meanwhile";
+    return control.Get()->GetName().empty() ? "an unnamed " + Narrow(control.Get()->GetClass())
+                                            : "control " + Narrow(control.Get()->GetName());
 }
 
 }  // namespace
@@ -167,17 +181,19 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
     msg.dwTimestamp = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
     if (async) {
         m_asyncNotifies.push_back(std::make_unique<QueuedNotify>(msg));
-        if (m_asyncNotifies.size() == 1)
-            QMetaObject::invokeMethod(
-                m_context.get(), [this] { DeliverAsyncNotifies(); }, Qt::QueuedConnection);
+        if (m_asyncNotifies.size() == 1) ScheduleAsyncNotifies();
         return;
     }
     // A listener may add or remove listeners, or remove the sender, while being told.
     CControlRef sender(msg.pSender);
     auto listeners = m_notifiers;
-    for (auto* n : listeners) {
-        if (msg.pSender && !sender) return;
-        if (std::find(m_notifiers.begin(), m_notifiers.end(), n) != m_notifiers.end()) n->Notify(msg);
+    try {
+        for (auto* n : listeners) {
+            if (msg.pSender && !sender) return;
+            if (std::find(m_notifiers.begin(), m_notifiers.end(), n) != m_notifiers.end()) n->Notify(msg);
+        }
+    } catch (...) {
+        platform::RethrowWithContext("notification " + Narrow(msg.sType) + " from " + Describe(sender, msg.pSender));
     }
 }
 
@@ -200,6 +216,25 @@ void CPaintManagerUI::DeliverAsyncNotifies() {
         SendNotify(queued->msg, false);
     }
 }
+
+void CPaintManagerUI::ScheduleAsyncNotifies() {
+    if (m_asyncNotifies.empty()) return;
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this] {
+            const QString window = WindowName();
+            try {
+                DeliverAsyncNotifies();
+            } catch (...) {
+                ReportWindowFailure("handling queued notifications", window);
+                // The ones behind the failing notification still go out, in a turn of their own.
+                ScheduleAsyncNotifies();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QString CPaintManagerUI::WindowName() const { return m_hWnd ? m_hWnd->objectName() : QString(); }
 
 void CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
     if (std::find(m_filters.begin(), m_filters.end(), filter) == m_filters.end()) m_filters.push_back(filter);
@@ -270,13 +305,22 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
     t->id = id;
     t->timer.setInterval(static_cast<int>(elapseMs));
     Timer* raw = t.get();
-    QObject::connect(&t->timer, &QTimer::timeout, m_context.get(), [raw] {
+    QObject::connect(&t->timer, &QTimer::timeout, m_context.get(), [this, raw] {
         TEventUI ev;
         ev.Type = UIEVENT_TIMER;
         ev.pSender = raw->control;
         ev.wParam = raw->id;
         ev.dwTimestamp = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
-        raw->control->Event(ev);
+        // Read before handling: the handler may kill the timer or remove the control.
+        const UINT timerId = raw->id;
+        const QString window = WindowName();
+        CControlRef target(raw->control);
+        try {
+            target.Get()->Event(ev);
+        } catch (...) {
+            ReportWindowFailure("handling timer " + std::to_string(timerId) + " of " + Describe(target, ev.pSender),
+                                window);
+        }
     });
     t->timer.start();
     m_timers.push_back(std::move(t));

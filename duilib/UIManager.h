@@ -4,6 +4,7 @@
 #include "duilib/UIImageCache.h"
 
 #include <QFont>
+#include <QString>
 
 #include <map>
 #include <memory>
@@ -168,6 +169,9 @@ private:
     friend class CControlRef;
     struct QueuedNotify;
     void DeliverAsyncNotifies();
+    void ScheduleAsyncNotifies();
+    // The name of the window painted, for reports of failures in it.
+    QString WindowName() const;
     void SendEvent(CControlUI* control, int type, POINT pt, WPARAM keyState, WPARAM wParam = 0);
     void UpdateHover(POINT pt, WPARAM keyState);
 

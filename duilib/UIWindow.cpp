@@ -1,10 +1,13 @@
 #include "duilib/UIWindow.h"
 
+#include "duilib/UIFailure.h"
 #include "duilib/UIWindowHost.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+
+#include <string>
 
 namespace DuiLib {
 
@@ -181,7 +184,13 @@ LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     QMetaObject::invokeMethod(
         host,
         [&] {
-            if (host->Window()) result = host->Window()->HandleMessage(msg, wParam, lParam);
+            try {
+                if (host->Window()) result = host->Window()->HandleMessage(msg, wParam, lParam);
+            } catch (...) {
+                // The sending thread gets 0, as from a window that did not handle the message.
+                ReportWindowFailure("handling message " + std::to_string(msg) + " sent from another thread",
+                                    host->objectName());
+            }
         },
         Qt::BlockingQueuedConnection);
     return result;

@@ -1,5 +1,6 @@
 #include "duilib/UIWindowHost.h"
 
+#include "duilib/UIFailure.h"
 #include "duilib/UIManager.h"
 #include "duilib/UIWindow.h"
 
@@ -16,6 +17,7 @@
 
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace DuiLib {
 
@@ -71,7 +73,12 @@ CWindowHost::~CWindowHost() {
     CWindowWnd* window = m_window;
     m_window = nullptr;
     if (window) {
-        window->HandleMessage(WM_DESTROY, 0, 0);
+        // Nothing may leave a destructor; a failing WM_DESTROY handler is reported instead.
+        try {
+            window->HandleMessage(WM_DESTROY, 0, 0);
+        } catch (...) {
+            ReportWindowFailure("handling WM_DESTROY", objectName());
+        }
         window->Detach();
         window->OnFinalMessage(this);
     }
@@ -112,6 +119,20 @@ void CWindowHost::CloseWindow() {
 }
 
 bool CWindowHost::event(QEvent* e) {
+    // Taken before handling: a failing handler may have closed the window.
+    const QString windowName = objectName();
+    try {
+        return HandleEvent(e);
+    } catch (...) {
+        ReportWindowFailure(
+            "handling " + (e->type() == kMessageEvent ? "message " + std::to_string(static_cast<MessageEvent*>(e)->msg)
+                                                      : EventTypeName(e->type())),
+            windowName);
+        return true;
+    }
+}
+
+bool CWindowHost::HandleEvent(QEvent* e) {
     if (e->type() == kMessageEvent) {
         auto* m = static_cast<MessageEvent*>(e);
         if (m_window) m_window->HandleMessage(m->msg, m->wParam, m->lParam);

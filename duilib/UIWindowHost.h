@@ -54,6 +54,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    bool HandleEvent(QEvent* e);
     // Sends a non-client message for the pointer at a global position.
     void SendNonClient(UINT msg, QPoint global);
     // A move of the window by its caption has ended: the application hears WM_NCMOUSEMOVE.

@@ -1,5 +1,7 @@
 #include "platform/secret_service.h"
 
+#include "platform/failure_report.h"
+
 #include <libsecret/secret.h>
 #include <sodium.h>
 
@@ -56,8 +58,10 @@ Result WithinTimeLimit(std::function<Result(GCancellable*)> work, Result onTimeo
         ~Shared() { g_object_unref(cancellable); }
     };
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, work = std::move(work)] {
-        Result result = work(shared->cancellable);
+    std::thread([shared, work = std::move(work), onTimeout] {
+        // A failing call answers at once, as one that timed out does after waiting.
+        Result result = onTimeout;
+        RunGuarded("asking the keyring", [&] { result = work(shared->cancellable); });
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(result);
         shared->done.notify_one();

@@ -9,6 +9,7 @@
 #include "duilib/UIWindowHost.h"
 #include "platform/desktop/shell_open.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/failure_report.h"
 #include "platform/product_links.h"
 #include "settings/CommonMsgDlg.h"
 #include "settings/ConfirmDlg.h"
@@ -320,6 +321,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bo
         }
     } catch (...) {
         // A failing reaction must not take the message loop down with it.
+        platform::ReportCurrentException("the main window's message " + std::to_string(msg));
         return 0;
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/UiResultDelivery.h"
 
+#include "platform/failure_report.h"
+
 #include <memory>
 #include <mutex>
 
@@ -41,6 +43,7 @@ void HandleUiResult(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam) {
         record->handler(*copy, record->context);
     } catch (...) {
         // A failing handler must not take the main window's message handling down with it.
+        platform::ReportCurrentException("handling a service result");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "transfer/task_monitor.h"
 
+#include "platform/failure_report.h"
+
 #include "transfer/task.h"
 #include "transfer/task_manager.h"
 
@@ -34,9 +36,14 @@ void CTaskMonitor::Pause(std::chrono::milliseconds TaskMonitorPace::*which) cons
 }
 
 void CTaskMonitor::Loop() {
-    manager_.CreateTaskView();
+    platform::RunGuarded("preparing the transfer monitor", [this] { manager_.CreateTaskView(); });
     while (running_) {
-        if (!RunPass(running_)) Pause(&TaskMonitorPace::idle);
+        // A failing pass is reported and the next one tries again after a while.
+        bool examined = false;
+        if (platform::RunGuarded("the transfer monitor's pass", [&] { examined = RunPass(running_); }))
+            Pause(&TaskMonitorPace::afterFailure);
+        else if (!examined)
+            Pause(&TaskMonitorPace::idle);
     }
 }
 

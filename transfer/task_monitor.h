@@ -7,10 +7,12 @@
 
 class CTaskManager;
 
-// How long the monitor waits: between passes when nothing waits, and after each task examined.
+// How long the monitor waits: between passes when nothing waits, after each task examined, and
+// after a pass that failed (so a lasting failure is not reported many times a second).
 struct TaskMonitorPace {
     std::chrono::milliseconds idle{50};
     std::chrono::milliseconds perTask{10};
+    std::chrono::milliseconds afterFailure{1000};
 };
 
 // The thread that starts waiting tasks within the concurrency limits.

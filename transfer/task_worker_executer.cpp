@@ -1,9 +1,11 @@
 #include "transfer/task_worker_executer.h"
 
+#include "platform/failure_report.h"
 #include "transfer/task_manager.h"
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -26,6 +28,8 @@ void WorkerStarted() {
     ++Workers().running;
 }
 
+std::string Doing(const CTask& task) { return "transfer task " + std::to_string(task.GetTaskId()); }
+
 void WorkerEnded() {
     WorkerCount& workers = Workers();
     std::lock_guard lock(workers.mutex);
@@ -46,7 +50,8 @@ void CTaskWorkerExecuter::Execute() {
     WorkerStarted();
     try {
         std::thread([body = body_, task, run]() mutable {
-            RunBody(body, task, run);
+            // Ending the run after the body's failure failed too: the run ends all the same.
+            if (platform::RunGuarded(Doing(*task), [&] { RunBody(body, task, run); })) task->EndRun(run);
             task->WorkerReturned();
             task.reset();  // the worker's reference is gone before the count drops
             WorkerEnded();
@@ -63,12 +68,10 @@ void CTaskWorkerExecuter::RunBody(WorkerBody body, const std::shared_ptr<CTask>&
     try {
         body(task, run);
     } catch (...) {
-        // A reply or a file the body did not expect: this run ends, a later one tries again.
-        try {
-            EndRunForRetry(task, run, false);
-        } catch (...) {
-            task->EndRun(run);
-        }
+        // A reply or a file the body did not expect: this run ends and a later one tries again.
+        // That is the run's result, so the failure is only logged.
+        platform::LogFailure(platform::DescribeException(std::current_exception(), Doing(*task)));
+        EndRunForRetry(task, run, false);
     }
 }
 

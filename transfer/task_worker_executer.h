@@ -17,8 +17,9 @@
 // - reports whether the run moved any bytes with RecordRunProgress, so that a refusing
 //   service is not retried at once;
 // - ends with task->EndRun(run).
-// Anything the body throws ends its run for a paced retry. When the body has returned, the
-// task hears WorkerReturned, and only then can its next run start.
+// Anything the body throws ends its run for a paced retry (logged); a failure of that ending is
+// reported and the run ended all the same. When the body has returned, the task hears
+// WorkerReturned, and only then can its next run start.
 class CTaskWorkerExecuter : public ITaskExecuter {
 public:
     using WorkerBody = void (*)(const std::shared_ptr<CTask>& task, CTask::RunToken run);
@@ -42,7 +43,8 @@ public:
     static bool WaitForWorkers(std::chrono::milliseconds timeout);
 
 private:
-    // The body behind an exception barrier: whatever it throws ends the run for a paced retry.
+    // The body behind an exception barrier: whatever it throws ends the run for a paced retry,
+    // which may fail in turn (saving the task).
     static void RunBody(WorkerBody body, const std::shared_ptr<CTask>& task, CTask::RunToken run);
 
     std::weak_ptr<CTask> task_;

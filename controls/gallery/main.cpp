@@ -2,10 +2,10 @@
 #include "controls/gallery/FileViewsWindow.h"
 #include "duilib/gallery/GalleryWindow.h"
 
-#include <QApplication>
+#include "duilib/UIApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    DuiLib::CApplicationUI app(argc, argv);
     DuiLib::CPaintManagerUI::SetResourcePath(
         DuiLib::FindGallerySkinRoot(QCoreApplication::applicationDirPath().toStdWString()));
     auto* window = new DuiLib::CFileViewsWnd(true);

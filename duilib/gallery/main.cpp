@@ -1,10 +1,10 @@
 // marlet-gallery: shows every stock control of the window toolkit.
 #include "duilib/gallery/GalleryWindow.h"
 
-#include <QApplication>
+#include "duilib/UIApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    DuiLib::CApplicationUI app(argc, argv);
     DuiLib::CPaintManagerUI::SetResourcePath(
         DuiLib::FindGallerySkinRoot(QCoreApplication::applicationDirPath().toStdWString()));
     auto* window = new DuiLib::CGalleryWnd(true);

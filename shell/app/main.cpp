@@ -2,8 +2,10 @@
 // window back and exits.
 #include "client/local_path.h"
 #include "client/local_paths.h"
+#include "duilib/UIApplication.h"
 #include "platform/app_folder.h"
 #include "platform/desktop/single_instance.h"
+#include "shell/FailureNotice.h"
 #include "shell/LoginDlg.h"
 #include "shell/MainWnd.h"
 #include "shell/RegDlg.h"
@@ -11,8 +13,6 @@
 #include "shell/app/quit_signals.h"
 #include "shell/app/skin_folder.h"
 #include "transfer/task_manager_registration.h"
-
-#include <QApplication>
 
 #include <memory>
 
@@ -31,10 +31,12 @@ MainWndDialogs LoginAndRegistration() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    DuiLib::CApplicationUI app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marlet"));
     // The program lives in the tray while its windows are hidden; only an exit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A failure of a handler or a worker thread is told to the user and the program goes on.
+    CFailureNotice failureNotice;
 
     // Before the instance can be seen by a later start (or a test): from then on a SIGTERM ends
     // the program by its orderly path, never by the default action.

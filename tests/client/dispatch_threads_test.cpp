@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "client/marlet_client.h"
+#include "support/recording_reporter.h"
 #include "support/recording_server.h"
 
 namespace {
@@ -101,6 +103,33 @@ TEST(AsynRequests, ThrowingCallbackLeavesTheCallerWorking) {
     manager.AddToList("/z", 0, 0, nullptr, nullptr);  // result discarded, still sent
     EXPECT_EQ(succeeded, 1);
     EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+// The callback runs on the request's own thread; what it throws is reported, whichever way the
+// request was made.
+TEST(AsynRequests, AThrowingCallbackIsReportedAndTheRequestThreadEndsNormally) {
+    RecordingServer server;
+    MarletClient::Config.SetServerUrl(server.Url());
+    struct Way {
+        const char* name;
+        std::function<void()> request;
+    };
+    const Way ways[] = {
+        {"request manager", [] { CAsynRequestManager().AddToList("/x", 0, 0, &Throw, nullptr); }},
+        {"http client", [&] { MarletClient::client.Post(server.Url() + "/y", 0, 0, &Throw, nullptr); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        testsupport::RecordingReporter reporter;
+        testing::internal::CaptureStderr();
+        way.request();
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(reporter.Reports().size(), 1u);
+        EXPECT_EQ(reporter.Reports()[0].doing, "a request's completion callback");
+        EXPECT_EQ(reporter.Reports()[0].reason, "callback failed");
+        EXPECT_NE(log.find("failed: callback failed"), std::string::npos) << log;
+    }
+    EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 std::string AcceptEveryLogin(const RecordedRequest& request) {

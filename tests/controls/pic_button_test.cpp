@@ -1,5 +1,6 @@
 #include "controls/UIPicButton.h"
 #include "duilib/ui_test_support.h"
+#include "support/recording_reporter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <stdexcept>
 
 using namespace DuiLib;
 using namespace std::chrono_literals;
@@ -109,6 +111,25 @@ TEST_F(PicButtonTest, GivesUpAfterAHundredChecks) {
     Paint();
     ASSERT_TRUE(uitest::RunUntil([&] { return button->IsFetchDone(); }));
     EXPECT_EQ(button->GetFetchChecks(), CPicButtonUI::kMaxChecks);
+    Paint();
+    EXPECT_FALSE(button->IsPrepared());
+}
+
+// The fetch runs on a thread of its own: a fetcher that throws must end neither the program nor
+// leave the button waiting for a file that is not coming.
+TEST_F(PicButtonTest, AFetchThatThrowsIsReportedAndEndsTheFetch) {
+    testsupport::RecordingReporter reporter;
+    CPicButtonUI::SetThumbFetcher(
+        [](const std::string&, const std::string&) { throw std::runtime_error("no session"); });
+    CPicButtonUI* button = AddButton(10s);
+    testing::internal::CaptureStderr();
+    Paint();
+    ASSERT_TRUE(reporter.WaitFor(1));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(uitest::RunUntil([&] { return button->IsFetchDone(); }));
+    EXPECT_EQ(button->GetFetchChecks(), 0);
+    EXPECT_EQ(reporter.Reports()[0].doing, "fetching the thumbnail of file 42");
+    EXPECT_EQ(reporter.Reports()[0].reason, "no session");
     Paint();
     EXPECT_FALSE(button->IsPrepared());
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Shared helpers of the toolkit tests: one application object, event-loop waits and grabs.
+// Shared helpers of the toolkit tests: the programs' application object, event-loop waits and grabs.
+#include "duilib/UIApplication.h"
 #include "duilib/UIlib.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ inline QApplication& App() {
     static char name[] = "duilib_tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt objects made by the tests (input devices) outlive static destruction.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new DuiLib::CApplicationUI(argc, argv);
     return *app;
 }
 

@@ -1,5 +1,7 @@
 #include "transfer/ui/FinishedTransfersNotice.h"
 
+#include "platform/failure_report.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
@@ -28,14 +30,16 @@ void SendDesktopNotification(const std::wstring& summary, const std::wstring& bo
     notify << QStringLiteral("marlet") << 0u << QStringLiteral("folder-download") << QString::fromStdWString(summary)
            << QString::fromStdWString(body).toHtmlEscaped() << QStringList() << QVariantMap() << -1;
     std::thread([notify] {
-        const QString name = QStringLiteral("marlet-notifications");
-        {
-            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-            // Without a notification server the call just fails.
-            if (bus.isConnected()) bus.call(notify, QDBus::Block, kReplyTimeoutMs);
-        }
-        QDBusConnection::disconnectFromBus(name);
-        sending = false;
+        platform::RunGuarded("sending the desktop notification of finished transfers", [&] {
+            const QString name = QStringLiteral("marlet-notifications");
+            {
+                QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+                // Without a notification server the call just fails.
+                if (bus.isConnected()) bus.call(notify, QDBus::Block, kReplyTimeoutMs);
+            }
+            QDBusConnection::disconnectFromBus(name);
+        });
+        sending = false;  // also after a failure, or no notification would ever go out again
     }).detach();
 }
 
