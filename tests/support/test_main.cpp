@@ -21,46 +21,25 @@ constexpr const char* kUbsanOptions = "print_stacktrace=1:halt_on_error=1";
 constexpr const char* kTsanOptions =
     "suppressions=" MARLET_TESTS_DIR "/tsan.supp:halt_on_error=1:second_deadlock_stack=1";
 
-// Our users' folders have Chinese names, spaces and emoji: every temporary folder a test makes
-// (and so every application, download and runtime folder under it) lives in one such folder,
-// which becomes TMPDIR for this process and the programs it starts, removed at the end.
-class UserNamedTempFolder {
+// A fresh 0700 folder (mkdtemp makes it so) named after `pattern` in the temporary folder, set
+// as `variable` for this process and the programs it starts, removed at the end. With
+// `onlyWhenUnset`, a value the environment already has is kept and nothing is made.
+class FolderForVariable {
 public:
-    UserNamedTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "测试 📁-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        path_ = pattern;
-        ::setenv("TMPDIR", path_.c_str(), 1);
+    FolderForVariable(const char* variable, const char* pattern, bool onlyWhenUnset) {
+        if (onlyWhenUnset && ::getenv(variable) != nullptr) return;
+        std::string path = (std::filesystem::temp_directory_path() / pattern).string();
+        if (::mkdtemp(path.data()) == nullptr) return;
+        path_ = path;
+        ::setenv(variable, path_.c_str(), 1);
     }
-    ~UserNamedTempFolder() {
+    ~FolderForVariable() {
         if (path_.empty()) return;
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
-    UserNamedTempFolder(const UserNamedTempFolder&) = delete;
-    UserNamedTempFolder& operator=(const UserNamedTempFolder&) = delete;
-
-private:
-    std::string path_;
-};
-
-// A 0700 folder for XDG_RUNTIME_DIR when none is set, removed at the end.
-class RuntimeFolder {
-public:
-    RuntimeFolder() {
-        if (::getenv("XDG_RUNTIME_DIR") != nullptr) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "marlet-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;  // mkdtemp makes it 0700
-        path_ = pattern;
-        ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-    }
-    ~RuntimeFolder() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    RuntimeFolder(const RuntimeFolder&) = delete;
-    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+    FolderForVariable(const FolderForVariable&) = delete;
+    FolderForVariable& operator=(const FolderForVariable&) = delete;
 
 private:
     std::string path_;
@@ -83,8 +62,10 @@ int main(int argc, char** argv) {
     ::setenv("TSAN_OPTIONS", kTsanOptions, 0);
     // What a desktop session has; without it Qt falls back to the C locale and warns.
     ::setenv("LANG", "C.UTF-8", 0);
-    const UserNamedTempFolder temp;
-    const RuntimeFolder runtime;
+    // Our users' folders have Chinese names, spaces and emoji: every temporary folder a test
+    // makes, and so every application, download and program folder under it, lives in one.
+    const FolderForVariable temp("TMPDIR", "测试 📁-XXXXXX", false);
+    const FolderForVariable runtime("XDG_RUNTIME_DIR", "marlet-test-XXXXXX", true);
     // A first line of its own: whatever static objects printed before main ends here, not in
     // front of the first test name that test discovery reads.
     std::printf("Running the tests of %s\n", argv[0]);
