@@ -252,10 +252,10 @@ void CAbstractDiskWnd::SetRefreshEnabled(bool enabled) {
 
 // History and path bar --------------------------------------------------------------------------
 
-TMYFILEINFO* CAbstractDiskWnd::FindFolder(const ItemRef& ref) const {
+TMYFILEINFO* CAbstractDiskWnd::FindFolder(const NodeRef& ref) const {
     for (const auto& top : {m_state.rootItem, m_state.trashItem})
         if (top)
-            if (TMYFILEINFO* found = top->Find(ref.kind, ref.id)) return found;
+            if (TMYFILEINFO* found = FindNode(*top, ref)) return found;
     return nullptr;
 }
 
@@ -278,14 +278,14 @@ void CAbstractDiskWnd::UpdateHistoryButtons() {
 }
 
 void CAbstractDiskWnd::GoBack() {
-    TMYFILEINFO* folder = m_history.Back([this](const ItemRef& ref) { return FindFolder(ref); });
+    TMYFILEINFO* folder = m_history.Back([this](const NodeRef& ref) { return FindFolder(ref); });
     if (folder) m_state.currentFolder = folder->weak_from_this();
     UpdateHistoryButtons();
     if (folder) SelectTreeNode(folder->treeNode, false);
 }
 
 void CAbstractDiskWnd::GoForward() {
-    TMYFILEINFO* folder = m_history.Forward([this](const ItemRef& ref) { return FindFolder(ref); });
+    TMYFILEINFO* folder = m_history.Forward([this](const NodeRef& ref) { return FindFolder(ref); });
     UpdateHistoryButtons();
     if (folder) SelectTreeNode(folder->treeNode, false);
 }

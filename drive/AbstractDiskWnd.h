@@ -121,7 +121,7 @@ protected:
 private:
     // Ends an edit whose element is gone.
     void DropEdit();
-    TMYFILEINFO* FindFolder(const ItemRef& ref) const;
+    TMYFILEINFO* FindFolder(const NodeRef& ref) const;
     std::shared_ptr<TMYFILEINFO> MakeTopItem(std::uint8_t kind, const std::wstring& name) const;
     void RebuildFromService();
     void UpdateHistoryButtons();
