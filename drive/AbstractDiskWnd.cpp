@@ -433,6 +433,30 @@ void CAbstractDiskWnd::RemoveElement(CControlUI* element) {
     });
 }
 
+std::shared_ptr<TMYFILEINFO> CAbstractDiskWnd::DetachItem(TMYFILEINFO& item) {
+    if (!item.parent) return nullptr;
+    std::shared_ptr<TMYFILEINFO> taken;
+    KeepShownNodes([&] {
+        // Whatever folder the lists show, no row may outlive the item or its children.
+        if (ListsShowInside(item))
+            ClearLists();
+        else
+            RemoveRowsOf(item);
+        taken = item.parent->Detach(&item);
+    });
+    OnSelectionChanged();
+    return taken;
+}
+
+void CAbstractDiskWnd::RemoveRowsOf(const TMYFILEINFO& item) {
+    for (CContainerUI* list :
+         {static_cast<CContainerUI*>(m_controls.list), static_cast<CContainerUI*>(m_controls.tiles)}) {
+        if (!list) continue;
+        for (int index = list->GetCount() - 1; index >= 0; --index)
+            if (ItemOfControl(list->GetItemAt(index)) == &item) list->RemoveAt(index);
+    }
+}
+
 void CAbstractDiskWnd::EnableNewButton() {
     if (CControlUI* button = m_controls.ControlBySuffix(L"ButtonNewFolder")) button->SetEnabled(true);
 }
