@@ -210,17 +210,18 @@ void CAbstractDiskWnd::ShowFolder(TMYFILEINFO& folder) {
 
 void CAbstractDiskWnd::Refresh(bool forceRebuild) {
     if (!LocalPaths::IsSignedIn()) return;
+    // A pause before the next refresh, so a burst of clicks sends one listing. It ends whatever
+    // the listing brings: after a failed one the user must be able to try again.
+    SetRefreshEnabled(false);
+    if (m_pManager) m_pManager->SetTimer(this, kRefreshTimer, kRefreshPauseMilliseconds);
     TMYFILEINFO* current = CurrentFolder();
     if (forceRebuild || !current || !current->treeNode) {
         RebuildFromService();
         return;
     }
-    SetRefreshEnabled(false);
     ResetFolder(*current);
     current->reloadOnOpen = true;
     SelectTreeNode(current->treeNode, true);
-    // A pause before the next refresh, so a burst of clicks sends one listing.
-    if (m_pManager) m_pManager->SetTimer(this, kRefreshTimer, kRefreshPauseMilliseconds);
 }
 
 std::shared_ptr<TMYFILEINFO> CAbstractDiskWnd::MakeTopItem(std::uint8_t kind, const std::wstring& name) const {
@@ -233,7 +234,6 @@ std::shared_ptr<TMYFILEINFO> CAbstractDiskWnd::MakeTopItem(std::uint8_t kind, co
 }
 
 void CAbstractDiskWnd::RebuildFromService() {
-    SetRefreshEnabled(false);
     Forget();
     if (m_requestSpace) m_requestSpace(m_controls.diskSpace);
     m_state.rootItem = MakeTopItem(RootKind(), m_state.title);
