@@ -5,10 +5,13 @@
 #include "controls/MenuWnd.h"
 #include "drive/InPlaceEdit.h"
 #include "drive_view_support.h"
-#include "shell/main_wnd_support.h"  // tests/shell
+#include "platform/desktop/file_dialog_answer.h"  // tests/platform/desktop
+#include "shell/main_wnd_support.h"               // tests/shell
+#include "transfer/task_manager.h"
 
 #include <QTest>
 
+#include <fstream>
 #include <set>
 
 namespace {
@@ -339,6 +342,40 @@ TEST_F(RoutedOperations, ACutPastedWhileAnotherFolderIsShownLeavesNoRowOfTheMove
     uitest::Pump(20);
     EXPECT_FALSE(yes.Answered()) << "nothing was left to delete";
     EXPECT_EQ(NamesOnServer(target), (std::multiset<std::string>{"甲 1", "乙 2"}));
+}
+
+// A folder never opened has no count to add to: after an upload into it, it is still to be
+// listed, and opening it lists the uploaded file from the service.
+TEST_F(RoutedOperations, AnUploadIntoAFolderNotOpenedYetIsListedWhenItOpens) {
+    platform_test::TempFolder local;
+    const std::filesystem::path file = local.path() / "上传 测试 😀.txt";
+    std::ofstream(file) << "上传的内容";
+    CTaskManager* tasks = CTaskManager::GetInstance();
+    tasks->_Init((local.path() / "tasks.db").string());
+    tasks->StartTaskMonitor();
+    const std::int32_t inbox = MakeFolder("收件箱 📥", kTop);
+    ActivateAndWait();
+    TMYFILEINFO* folder = Child(view_->RootItem(), L"收件箱 📥");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_FALSE(folder->IsLoaded());
+    // A right click selects its node without opening it; the upload goes into the selected folder.
+    window_->GetPaintManager().UpdateLayout();
+    QTest::mouseClick(window_->GetHWND(), Qt::RightButton, {}, uitest::Centre(folder->treeNode->GetItemButton()));
+    uitest::Pump();
+    ASSERT_EQ(view_->SelectedTreeNode(), folder->treeNode);
+    platform_test::WhenDialogOpens([&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    view_->Operations().Upload();
+    EXPECT_FALSE(folder->IsLoaded());
+    Settle([&] { return NamesOnServer(inbox).count("上传 测试 😀.txt") == 1; });
+    tasks->StopTaskMonitor();
+    tasks->_UnInit();
+
+    view_->SelectTreeNode(folder->treeNode, true);
+    Settle([&] { return folder->IsLoaded() && ListRows() == 1; });
+    EXPECT_NE(RowOf(L"上传 测试 😀.txt"), nullptr);
 }
 
 }  // namespace
