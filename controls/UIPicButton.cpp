@@ -1,5 +1,7 @@
 #include "controls/UIPicButton.h"
 
+#include "duilib/UIParse.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
@@ -79,7 +81,8 @@ bool CPicButtonUI::Prepare() {
     m_bPrepared = true;
     if (dest.IsEmpty()) return false;
     CDuiString image;
-    image.Format(L"file='%ls' dest='%d,%d,%d,%d' ", m_sLocalPath.c_str(), dest.left, dest.top, dest.right, dest.bottom);
+    image.Format(L"file=%ls dest='%d,%d,%d,%d' ", QuoteAttributeValue(m_sLocalPath).c_str(), dest.left, dest.top,
+                 dest.right, dest.bottom);
     SetBkImage(image);
     return true;
 }
