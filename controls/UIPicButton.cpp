@@ -1,5 +1,6 @@
 #include "controls/UIPicButton.h"
 
+#include "duilib/UIParse.h"
 #include "platform/failure_report.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,8 @@ bool CPicButtonUI::Prepare() {
     m_bPrepared = true;
     if (dest.IsEmpty()) return false;
     CDuiString image;
-    image.Format(L"file='%ls' dest='%d,%d,%d,%d' ", m_sLocalPath.c_str(), dest.left, dest.top, dest.right, dest.bottom);
+    image.Format(L"file=%ls dest='%d,%d,%d,%d' ", QuoteAttributeValue(m_sLocalPath).c_str(), dest.left, dest.top,
+                 dest.right, dest.bottom);
     SetBkImage(image);
     return true;
 }

@@ -210,17 +210,18 @@ void CAbstractDiskWnd::ShowFolder(TMYFILEINFO& folder) {
 
 void CAbstractDiskWnd::Refresh(bool forceRebuild) {
     if (!LocalPaths::IsSignedIn()) return;
+    // A pause before the next refresh, so a burst of clicks sends one listing. It ends whatever
+    // the listing brings: after a failed one the user must be able to try again.
+    SetRefreshEnabled(false);
+    if (m_pManager) m_pManager->SetTimer(this, kRefreshTimer, kRefreshPauseMilliseconds);
     TMYFILEINFO* current = CurrentFolder();
     if (forceRebuild || !current || !current->treeNode) {
         RebuildFromService();
         return;
     }
-    SetRefreshEnabled(false);
     ResetFolder(*current);
     current->reloadOnOpen = true;
     SelectTreeNode(current->treeNode, true);
-    // A pause before the next refresh, so a burst of clicks sends one listing.
-    if (m_pManager) m_pManager->SetTimer(this, kRefreshTimer, kRefreshPauseMilliseconds);
 }
 
 std::shared_ptr<TMYFILEINFO> CAbstractDiskWnd::MakeTopItem(std::uint8_t kind, const std::wstring& name) const {
@@ -233,7 +234,6 @@ std::shared_ptr<TMYFILEINFO> CAbstractDiskWnd::MakeTopItem(std::uint8_t kind, co
 }
 
 void CAbstractDiskWnd::RebuildFromService() {
-    SetRefreshEnabled(false);
     Forget();
     if (m_requestSpace) m_requestSpace(m_controls.diskSpace);
     m_state.rootItem = MakeTopItem(RootKind(), m_state.title);
@@ -252,10 +252,10 @@ void CAbstractDiskWnd::SetRefreshEnabled(bool enabled) {
 
 // History and path bar --------------------------------------------------------------------------
 
-TMYFILEINFO* CAbstractDiskWnd::FindFolder(const ItemRef& ref) const {
+TMYFILEINFO* CAbstractDiskWnd::FindFolder(const NodeRef& ref) const {
     for (const auto& top : {m_state.rootItem, m_state.trashItem})
         if (top)
-            if (TMYFILEINFO* found = top->Find(ref.kind, ref.id)) return found;
+            if (TMYFILEINFO* found = FindNode(*top, ref)) return found;
     return nullptr;
 }
 
@@ -278,14 +278,14 @@ void CAbstractDiskWnd::UpdateHistoryButtons() {
 }
 
 void CAbstractDiskWnd::GoBack() {
-    TMYFILEINFO* folder = m_history.Back([this](const ItemRef& ref) { return FindFolder(ref); });
+    TMYFILEINFO* folder = m_history.Back([this](const NodeRef& ref) { return FindFolder(ref); });
     if (folder) m_state.currentFolder = folder->weak_from_this();
     UpdateHistoryButtons();
     if (folder) SelectTreeNode(folder->treeNode, false);
 }
 
 void CAbstractDiskWnd::GoForward() {
-    TMYFILEINFO* folder = m_history.Forward([this](const ItemRef& ref) { return FindFolder(ref); });
+    TMYFILEINFO* folder = m_history.Forward([this](const NodeRef& ref) { return FindFolder(ref); });
     UpdateHistoryButtons();
     if (folder) SelectTreeNode(folder->treeNode, false);
 }
@@ -431,6 +431,30 @@ void CAbstractDiskWnd::RemoveElement(CControlUI* element) {
         }
         if (item && item->parent) item->parent->Detach(item);
     });
+}
+
+std::shared_ptr<TMYFILEINFO> CAbstractDiskWnd::DetachItem(TMYFILEINFO& item) {
+    if (!item.parent) return nullptr;
+    std::shared_ptr<TMYFILEINFO> taken;
+    KeepShownNodes([&] {
+        // Whatever folder the lists show, no row may outlive the item or its children.
+        if (ListsShowInside(item))
+            ClearLists();
+        else
+            RemoveRowsOf(item);
+        taken = item.parent->Detach(&item);
+    });
+    OnSelectionChanged();
+    return taken;
+}
+
+void CAbstractDiskWnd::RemoveRowsOf(const TMYFILEINFO& item) {
+    for (CContainerUI* list :
+         {static_cast<CContainerUI*>(m_controls.list), static_cast<CContainerUI*>(m_controls.tiles)}) {
+        if (!list) continue;
+        for (int index = list->GetCount() - 1; index >= 0; --index)
+            if (ItemOfControl(list->GetItemAt(index)) == &item) list->RemoveAt(index);
+    }
 }
 
 void CAbstractDiskWnd::EnableNewButton() {

@@ -58,6 +58,7 @@ public:
     void ClearPendingOperation() override { m_state.pendingOperation = kPendingNone; }
     void LeaveEdit(DuiLib::CControlUI* element, DuiLib::CControlUI* editControl) override;
     void RemoveElement(DuiLib::CControlUI* element) override;
+    std::shared_ptr<TMYFILEINFO> DetachItem(TMYFILEINFO& item) override;
     void EnableNewButton() override;
     bool IsTagStyle() const override { return false; }
     bool IsTimeStyle() const override { return false; }
@@ -121,7 +122,7 @@ protected:
 private:
     // Ends an edit whose element is gone.
     void DropEdit();
-    TMYFILEINFO* FindFolder(const ItemRef& ref) const;
+    TMYFILEINFO* FindFolder(const NodeRef& ref) const;
     std::shared_ptr<TMYFILEINFO> MakeTopItem(std::uint8_t kind, const std::wstring& name) const;
     void RebuildFromService();
     void UpdateHistoryButtons();
@@ -137,6 +138,8 @@ private:
     // The item at this address if it is still in the view's tree, else null.
     TMYFILEINFO* FindLiveItem(const TMYFILEINFO* wanted) const;
     void SetListsNode(DuiLib::CTreeNodeUI* node);
+    // Removes the rows and tiles that show `item`.
+    void RemoveRowsOf(const TMYFILEINFO& item);
 
     DiskViewState m_state;
     DiskViewControls m_controls;

@@ -2,14 +2,14 @@
 
 void CDiskHistory::Visit(const TMYFILEINFO& next) {
     const std::shared_ptr<TMYFILEINFO> current = m_state.currentFolder.lock();
-    if (current && current.get() != &next) m_state.backStack.push_back(RefOf(*current));
+    if (current && current.get() != &next) m_state.backStack.push_back(NodeRefOf(*current));
 }
 
 TMYFILEINFO* CDiskHistory::Back(const FolderLookup& lookup) {
     TMYFILEINFO* folder = PopLive(m_state.backStack, lookup);
     if (!folder) return nullptr;
     if (const std::shared_ptr<TMYFILEINFO> current = m_state.currentFolder.lock())
-        m_state.forwardStack.push_back(RefOf(*current));
+        m_state.forwardStack.push_back(NodeRefOf(*current));
     return folder;
 }
 
@@ -20,9 +20,9 @@ void CDiskHistory::Clear() {
     m_state.forwardStack.clear();
 }
 
-TMYFILEINFO* CDiskHistory::PopLive(std::vector<ItemRef>& stack, const FolderLookup& lookup) {
+TMYFILEINFO* CDiskHistory::PopLive(std::vector<NodeRef>& stack, const FolderLookup& lookup) {
     while (!stack.empty()) {
-        const ItemRef entry = stack.back();
+        const NodeRef entry = stack.back();
         stack.pop_back();
         if (TMYFILEINFO* folder = lookup(entry); folder && folder->treeNode) return folder;
     }

@@ -1,13 +1,14 @@
 #pragma once
-// Back and forward history of a drive view. Entries are items by value; an entry is followed
-// only while its folder is still in the loaded tree and shown by a node, otherwise it is dropped.
+// Back and forward history of a drive view. Entries name folders by value (NodeRef); an entry is
+// followed only while its folder is still in the loaded tree and shown by a node, otherwise it is
+// dropped.
 
 #include "drive/DiskViewState.h"
 
 #include <functional>
 
 // The loaded folder an entry names, or null when it is gone.
-using FolderLookup = std::function<TMYFILEINFO*(const ItemRef&)>;
+using FolderLookup = std::function<TMYFILEINFO*(const NodeRef&)>;
 
 class CDiskHistory {
 public:
@@ -26,7 +27,7 @@ public:
     bool CanGoForward() const { return !m_state.forwardStack.empty(); }
 
 private:
-    static TMYFILEINFO* PopLive(std::vector<ItemRef>& stack, const FolderLookup& lookup);
+    static TMYFILEINFO* PopLive(std::vector<NodeRef>& stack, const FolderLookup& lookup);
 
     DiskViewState& m_state;
 };

@@ -5,6 +5,7 @@
 
 #include "drive/FileInfo.h"
 
+#include <memory>
 #include <string>
 
 namespace DuiLib {
@@ -43,6 +44,9 @@ public:
     virtual void LeaveEdit(DuiLib::CControlUI* element, DuiLib::CControlUI* editControl) = 0;
     // Removes a placeholder row, tile or tree node (a failed new folder or tag) and its item.
     virtual void RemoveElement(DuiLib::CControlUI* element) = 0;
+    // Takes an item that moved elsewhere out of its folder; the rows and tiles showing it, or
+    // showing inside it, go first. The returned reference keeps it alive while still needed.
+    virtual std::shared_ptr<TMYFILEINFO> DetachItem(TMYFILEINFO& item) = 0;
     // The new-folder (or new-tag) button is usable again.
     virtual void EnableNewButton() = 0;
 

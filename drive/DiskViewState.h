@@ -4,6 +4,7 @@
 // reference or by value, never by a pointer a refresh could free.
 
 #include "drive/FileInfo.h"
+#include "drive/NodeRef.h"
 
 #include <array>
 #include <memory>
@@ -50,8 +51,8 @@ struct DiskViewState {
     std::shared_ptr<TMYFILEINFO> rootItem;
     std::shared_ptr<TMYFILEINFO> trashItem;
     std::weak_ptr<TMYFILEINFO> currentFolder;
-    std::vector<ItemRef> backStack;
-    std::vector<ItemRef> forwardStack;
+    std::vector<NodeRef> backStack;
+    std::vector<NodeRef> forwardStack;
     bool listMode = true;
     bool searchMode = false;
     std::wstring searchWord;  // lower-cased

@@ -66,7 +66,7 @@ void DetachMoved(IDiskView& view, const std::vector<ItemRef>& moved) {
         TMYFILEINFO* item = root->Find(ref.kind, ref.id);
         if (!item || !item->parent) continue;
         formerParents.insert(item->parent);
-        detached.push_back(item->parent->Detach(item));
+        detached.push_back(view.DetachItem(*item));
     }
     for (const auto& item : detached) formerParents.erase(item.get());
     for (TMYFILEINFO* folder : formerParents) view.RefreshTreeNode(folder->treeNode);

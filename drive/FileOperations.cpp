@@ -223,7 +223,8 @@ void CFileOperations::Upload() {
     TMYFILEINFO* folder = SelectedFolder();
     if (!folder) return;
     const std::vector<std::wstring> paths = m_prompts.chooseFiles();
-    folder->total += static_cast<std::int32_t>(paths.size());
+    // A folder not listed yet has no count to add to: opening it lists the uploads with the rest.
+    if (folder->IsLoaded()) folder->total += static_cast<std::int32_t>(paths.size());
     if (folder->id > 0 && !paths.empty()) RequestUpload(folder->id, paths, &m_view);
 }
 

@@ -128,13 +128,26 @@ void ForEachAttribute(std::wstring_view list, const std::function<void(const std
         if (quote != L'"' && quote != L'\'') return;
         ++i;
         std::wstring value;
-        while (i < list.size() && list[i] != quote) {
-            value += list[i++];
+        for (; i < list.size(); ++i) {
+            if (list[i] == quote) {
+                if (i + 1 >= list.size() || list[i + 1] != quote) break;
+                ++i;
+            }
+            value += list[i];
         }
         if (i >= list.size()) return;
         ++i;
         if (!name.empty()) fn(name, value);
     }
+}
+
+std::wstring QuoteAttributeValue(std::wstring_view value) {
+    std::wstring quoted = L"'";
+    for (const wchar_t c : value) {
+        quoted += c;
+        if (c == L'\'') quoted += c;
+    }
+    return quoted + L'\'';
 }
 
 }  // namespace DuiLib

@@ -23,7 +23,11 @@ int ParseInt(std::wstring_view text);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 std::wstring ToLower(std::wstring_view text);
 
-// Iterates `name="value"` pairs of an attribute list; values in double or single quotes.
+// Iterates `name="value"` pairs of an attribute list; values in double or single quotes. Inside
+// a value, its quote doubled stands for the quote itself.
 void ForEachAttribute(std::wstring_view list, const std::function<void(const std::wstring&, const std::wstring&)>& fn);
+// `value` in single quotes, its own single quotes doubled: any text (a path holding "'", say)
+// reads back whole as an attribute value or image description part.
+std::wstring QuoteAttributeValue(std::wstring_view value);
 
 }  // namespace DuiLib

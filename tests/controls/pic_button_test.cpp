@@ -105,6 +105,22 @@ TEST_F(PicButtonTest, ThumbnailOnDiskNeedsNoFetch) {
     EXPECT_EQ(fetches, 0);
 }
 
+// The path goes into an image description in quotes: a quote in it must not cut it short.
+TEST_F(PicButtonTest, APathHoldingQuotesShowsItsPicture) {
+    for (const QString& name : {QStringLiteral("O'Brien 的照片.png"), QStringLiteral("\"引号\" 与 '撇号' 😀.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        thumb = folder.filePath(name);
+        QImage picture(40, 80, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(thumb, "PNG"));
+        CPicButtonUI* button = AddButton(5ms);
+        const QImage shown = window->GetHWND()->grab().toImage();
+        EXPECT_TRUE(button->IsPrepared());
+        EXPECT_EQ(shown.pixelColor(uitest::Centre(button)), QColor(Qt::blue));
+        static_cast<CContainerUI*>(window->Find(L"host"))->Remove(button);
+    }
+}
+
 TEST_F(PicButtonTest, GivesUpAfterAHundredChecks) {
     CPicButtonUI::SetThumbFetcher([](const std::string&, const std::string&) {});
     CPicButtonUI* button = AddButton(1ms);

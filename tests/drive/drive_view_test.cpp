@@ -257,6 +257,21 @@ TEST_F(DriveViewTest, AFailingListingShowsItsNotice) {
     EXPECT_NE(window_->notices.front().second.find(L"打开网盘失败"), std::wstring::npos);
 }
 
+TEST_F(DriveViewTest, AfterAFailedFirstListingRefreshIsUsableAndListsTheSpace) {
+    MakeFolder("文档 📄", kTopId);
+    const std::string served = server_->baseUrl();
+    MarletClient::Config.SetServerUrl("http://127.0.0.1:1/nds/api");  // nothing answers there
+    view_->ActivateView();
+    Settle([&] { return !window_->notices.empty(); });
+    MarletClient::Config.SetServerUrl(served);
+
+    CButtonUI* refresh = view_->Controls().refresh;
+    Settle([&] { return refresh->IsEnabled(); });
+    window_->GetPaintManager().SendNotify(refresh, DUI_MSGTYPE_CLICK);
+    Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded() && ListRows() == 1; });
+    EXPECT_NE(Child(view_->RootItem(), L"文档 📄"), nullptr);
+}
+
 TEST_F(DriveViewTest, ARightClickOnANodeSelectsItWithoutOpeningIt) {
     MakeFolder("x", MakeFolder("a", kTopId));
     ActivateAndWait();

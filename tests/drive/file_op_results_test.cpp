@@ -164,7 +164,9 @@ TEST_F(FileOpResults, AMoveTakesThePendingItemsOutOfTheirFolders) {
     EXPECT_TRUE(a->children.empty());
     EXPECT_TRUE(moved.expired());
     EXPECT_EQ(bNode.GetTag(), 0U) << "the moved folder's node leads nowhere";
-    EXPECT_EQ(view.calls, (Calls{"refresh node", "reset 13", "refresh node", "clear pending"}));
+    // Through the view, which drops the rows showing them first.
+    EXPECT_EQ(view.calls,
+              (Calls{"detach 11", "detach 12", "refresh node", "reset 13", "refresh node", "clear pending"}));
 }
 
 TEST_F(FileOpResults, AMovedFolderMayHoldAnotherMovedItem) {
@@ -172,7 +174,8 @@ TEST_F(FileOpResults, AMovedFolderMayHoldAnotherMovedItem) {
     Answer(OnCopyResult, R"({"code":0})", new FileOpContext{&view, &cNode, nullptr, pending, 2});
     ASSERT_EQ(view.root->children.size(), 1U);
     EXPECT_EQ(view.root->children[0]->id, 13);
-    EXPECT_EQ(view.calls, (Calls{"refresh none", "reset 13", "refresh node", "clear pending"}))
+    EXPECT_EQ(view.calls,
+              (Calls{"detach 11", "detach 10", "refresh none", "reset 13", "refresh node", "clear pending"}))
         << "only the folder still in the tree is rebuilt";
 }
 

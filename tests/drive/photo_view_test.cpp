@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -280,6 +281,55 @@ TEST_F(PhotoViewTest, AYearShowsItsPhotosAgainOnEveryOpenAndAMonthOnlyItsOwn) {
     // Back on the year: its photos come from the service again.
     Open(previous, 4);
     EXPECT_EQ(previous->children.size(), 3u);
+}
+
+// Every timeline entry has id 0 and a tag may share the album's id: history must tell them apart
+// by all they are, or Back and Forward open another entry than the one that was open.
+TEST_F(PhotoViewTest, BackAndForwardReopenTheVeryEntryThatWasOpen) {
+    std::map<const TMYFILEINFO*, std::set<std::wstring>> shown;
+    auto open = [&](TMYFILEINFO* entry) {
+        ASSERT_NE(entry, nullptr);
+        view_->SelectTreeNode(entry->treeNode, false);
+        Settle([&] { return view_->CurrentFolder() == entry && entry->IsLoaded() && ListRows() > 0; });
+        uitest::Pump(10);
+        shown[entry] = ListedNames();
+    };
+    auto expectReopened = [&](TMYFILEINFO* entry) {
+        ASSERT_EQ(view_->CurrentFolder(), entry);
+        EXPECT_EQ(view_->SelectedTreeNode(), entry->treeNode);
+        Settle([&] { return ListedNames() == shown[entry]; });
+    };
+    // Opens entries[1…] after entries[0], the one open now, then goes back to the first and
+    // forward to the last again.
+    auto walk = [&](const std::vector<TMYFILEINFO*>& entries) {
+        shown = {{entries[0], ListedNames()}};
+        for (std::size_t i = 1; i < entries.size(); ++i) open(entries[i]);
+        for (std::size_t i = entries.size() - 1; i-- > 0;) {
+            SCOPED_TRACE("back to " + QString::fromStdWString(entries[i]->name).toStdString());
+            view_->GoBack();
+            expectReopened(entries[i]);
+        }
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            SCOPED_TRACE("forward to " + QString::fromStdWString(entries[i]->name).toStdString());
+            view_->GoForward();
+            expectReopened(entries[i]);
+        }
+    };
+
+    view_->ActivateView();
+    Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded() && ListRows() > 0; });
+    TMYFILEINFO* lastYear = view_->RootItem()->children.at(1).get();
+    // Two months of last year after the year itself, all of them id 0 like this year's entry.
+    walk({view_->RootItem(), lastYear, Child(lastYear, L"7月"), Child(lastYear, L"3月")});
+
+    ShowStyle(L"tree_style_dir");
+    TMYFILEINFO* album = view_->RootItem();
+    TMYFILEINFO* twin = nullptr;
+    for (const auto& tag : album->children)
+        if (tag->id == album->id) twin = tag.get();
+    ASSERT_NE(twin, nullptr) << "the demo account's first tag has the album's id";
+    TMYFILEINFO* other = Child(album, twin->name == L"旅行" ? L"家人" : L"旅行");
+    walk({album, twin, other});
 }
 
 TEST_F(PhotoViewTest, TagStyleListsUngroupedFirstThenTheTagsAndEachTagsPhotos) {

@@ -50,6 +50,10 @@ public:
         calls.push_back(editControl ? "leave edit" : "leave edit without control");
     }
     void RemoveElement(DuiLib::CControlUI*) override { calls.push_back("remove element"); }
+    std::shared_ptr<TMYFILEINFO> DetachItem(TMYFILEINFO& item) override {
+        calls.push_back("detach " + std::to_string(item.id));
+        return item.parent ? item.parent->Detach(&item) : nullptr;
+    }
     void EnableNewButton() override { calls.push_back("enable new"); }
     bool IsTagStyle() const override { return tagStyle; }
     bool IsTimeStyle() const override { return timeStyle; }

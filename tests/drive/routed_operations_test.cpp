@@ -5,9 +5,14 @@
 #include "controls/MenuWnd.h"
 #include "drive/InPlaceEdit.h"
 #include "drive_view_support.h"
-#include "shell/main_wnd_support.h"  // tests/shell
+#include "platform/desktop/file_dialog_answer.h"  // tests/platform/desktop
+#include "shell/main_wnd_support.h"               // tests/shell
+#include "transfer/task_manager.h"
 
 #include <QTest>
+
+#include <fstream>
+#include <set>
 
 namespace {
 
@@ -32,11 +37,15 @@ protected:
         return edit ? edit->GetLineEdit() : nullptr;
     }
     int CountOnServer(const std::string& name) {
+        const std::multiset<std::string> names = NamesOnServer(kTop);
+        return static_cast<int>(names.count(name));
+    }
+    std::multiset<std::string> NamesOnServer(std::int32_t folderId) {
         Json::Value reply;
-        MarletClient::FMOpenFolder(std::to_string(kTop), 0, 50, Keep, &reply);
-        int count = 0;
-        for (const Json::Value& file : reply["files"]) count += file["f_name"].asString() == name;
-        return count;
+        MarletClient::FMOpenFolder(std::to_string(folderId), 0, 50, Keep, &reply);
+        std::multiset<std::string> names;
+        for (const Json::Value& file : reply["files"]) names.insert(file["f_name"].asString());
+        return names;
     }
     CControlUI* RowOf(const std::wstring& name) {
         CContainerUI* list = view_->State().listMode ? static_cast<CContainerUI*>(view_->Controls().list)
@@ -290,6 +299,83 @@ TEST_F(RoutedOperations, MenuItemsReachTheViewsOperations) {
     ASSERT_EQ(view_->State().pendingItems.size(), 1U);
     EXPECT_EQ(view_->State().pendingItems.front().id, Child(view_->RootItem(), L"a")->id);
     EXPECT_TRUE(Toolbar(L"ButtonPaste")->IsEnabled());
+}
+
+// The rows of the folder shown when a cut lands elsewhere must not outlive the items that moved:
+// a click or Delete on one of them would read a freed item (AddressSanitizer stops the test).
+TEST_F(RoutedOperations, ACutPastedWhileAnotherFolderIsShownLeavesNoRowOfTheMovedItems) {
+    const std::int32_t source = MakeFolder("来源 📁", kTop);
+    MakeFolder("甲 1", source);
+    MakeFolder("乙 2", source);
+    const std::int32_t target = MakeFolder("目标 🎯", kTop);
+    ActivateAndWait();
+    TMYFILEINFO* from = OpenChild(view_->RootItem(), L"来源 📁");
+    ASSERT_NE(from, nullptr);
+    Settle([&] { return ListRows() == 2; });
+    // On the icons: a click on the name of the row selected alone would rename it.
+    auto icon = [&](const wchar_t* name) {
+        return QPoint(RowOf(name)->GetPos().left + 8, uitest::Centre(RowOf(name)).y());
+    };
+    ClickAt(icon(L"甲 1"));
+    ClickAt(icon(L"乙 2"), Qt::ControlModifier);
+    ASSERT_EQ(view_->Controls().list->GetSelectedItems().size(), 2U);
+    ClickToolbar(L"ButtonCut");
+    ASSERT_NE(OpenChild(view_->RootItem(), L"目标 🎯"), nullptr);
+
+    // The paste goes out; before its result arrives the user is back in the source folder.
+    view_->Operations().Paste();
+    view_->SelectTreeNode(from->treeNode, false);
+    window_->GetPaintManager().UpdateLayout();
+    std::vector<QPoint> rows;
+    for (int index = 0; index < ListRows(); ++index)
+        rows.push_back(uitest::Centre(view_->Controls().list->GetItemAt(index)));
+    ASSERT_EQ(rows.size(), 2U);
+    Settle([&] { return view_->State().pendingOperation == kPendingNone; });
+    EXPECT_EQ(NamesOnServer(target), (std::multiset<std::string>{"甲 1", "乙 2"}));
+    EXPECT_EQ(ListRows(), 0) << "the source folder shows none of the moved items";
+
+    shelltest::DialogAnswer yes("Common_Confirm_Dlg", L"ButtonYES");
+    for (const QPoint& row : rows) {
+        ClickAt(row);
+        ClickToolbar(L"ButtonDelete");
+    }
+    uitest::Pump(20);
+    EXPECT_FALSE(yes.Answered()) << "nothing was left to delete";
+    EXPECT_EQ(NamesOnServer(target), (std::multiset<std::string>{"甲 1", "乙 2"}));
+}
+
+// A folder never opened has no count to add to: after an upload into it, it is still to be
+// listed, and opening it lists the uploaded file from the service.
+TEST_F(RoutedOperations, AnUploadIntoAFolderNotOpenedYetIsListedWhenItOpens) {
+    platform_test::TempFolder local;
+    const std::filesystem::path file = local.path() / "上传 测试 😀.txt";
+    std::ofstream(file) << "上传的内容";
+    CTaskManager* tasks = CTaskManager::GetInstance();
+    tasks->_Init((local.path() / "tasks.db").string());
+    tasks->StartTaskMonitor();
+    const std::int32_t inbox = MakeFolder("收件箱 📥", kTop);
+    ActivateAndWait();
+    TMYFILEINFO* folder = Child(view_->RootItem(), L"收件箱 📥");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_FALSE(folder->IsLoaded());
+    // A right click selects its node without opening it; the upload goes into the selected folder.
+    window_->GetPaintManager().UpdateLayout();
+    QTest::mouseClick(window_->GetHWND(), Qt::RightButton, {}, uitest::Centre(folder->treeNode->GetItemButton()));
+    uitest::Pump();
+    ASSERT_EQ(view_->SelectedTreeNode(), folder->treeNode);
+    platform_test::WhenDialogOpens([&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    view_->Operations().Upload();
+    EXPECT_FALSE(folder->IsLoaded());
+    Settle([&] { return NamesOnServer(inbox).count("上传 测试 😀.txt") == 1; });
+    tasks->StopTaskMonitor();
+    tasks->_UnInit();
+
+    view_->SelectTreeNode(folder->treeNode, true);
+    Settle([&] { return folder->IsLoaded() && ListRows() == 1; });
+    EXPECT_NE(RowOf(L"上传 测试 😀.txt"), nullptr);
 }
 
 }  // namespace

@@ -63,6 +63,24 @@ TEST(ForEachAttribute, StopsAtAnUnterminatedValue) {
     EXPECT_EQ(names, std::vector<std::wstring>{L"a"});
 }
 
+TEST(ForEachAttribute, QuotedValuesReadBackWhole) {
+    const std::wstring values[] = {L"/home/李雷/O'Brien 的照片.jpg", L"'", L"''", L"say \"hi\" 😀", L"", L"a.png"};
+    for (const std::wstring& value : values) {
+        std::map<std::wstring, std::wstring> got;
+        ForEachAttribute(L"file=" + QuoteAttributeValue(value) + L" dest='1,2,3,4'",
+                         [&](const std::wstring& k, const std::wstring& v) { got[k] = v; });
+        EXPECT_EQ(got[L"file"], value);
+        EXPECT_EQ(got[L"dest"], L"1,2,3,4");
+        EXPECT_EQ(ParseImageDesc(L"file=" + QuoteAttributeValue(value)).file, value);
+    }
+    // Written by hand in the skins: an empty value is still empty, whatever follows it.
+    std::map<std::wstring, std::wstring> got;
+    ForEachAttribute(L"normalimage=\"file='' \" selectedimage=\"file=''\"",
+                     [&](const std::wstring& k, const std::wstring& v) { got[k] = v; });
+    EXPECT_EQ(got[L"normalimage"], L"file='' ");
+    EXPECT_EQ(got[L"selectedimage"], L"file=''");
+}
+
 TEST(ImageDesc, ParsesEveryFormTheSkinsUse) {
     struct Case {
         const wchar_t* text;
