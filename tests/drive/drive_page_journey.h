@@ -59,6 +59,8 @@ protected:
 
     // Replaces the text of the own space's filter box and applies it.
     void FilterOwnSpace(const QRect& main, const char* text) {
+        // A listing that arrives after the typing would show the whole folder again.
+        Settle();
         TypeInto(InMain(main, L"NETDISK_edtSearchWord"), text);
         programtest::Key("Return");
     }

@@ -64,7 +64,8 @@ TEST(FreeLocalPath, AnExistingOrAlreadyChosenNameGetsANumber) {
     longest += L".md";
     ASSERT_TRUE(std::ofstream(local.path() / ToLocalPath(longest)).good()) << "255 bytes fit";
     const std::filesystem::path numbered = FreeLocalPath(local.path(), longest);
-    EXPECT_TRUE(numbered.filename().string().ends_with("名 (1).md")) << numbered;
+    EXPECT_TRUE(numbered.filename().string().ends_with(" (1).md")) << numbered;
+    EXPECT_LE(numbered.filename().string().size(), 255U) << numbered;
     EXPECT_TRUE(std::ofstream(numbered).good()) << numbered;
 }
 

@@ -28,7 +28,7 @@ using namespace DuiLib;
 // The stand-in main window: hands results and notices on like the real one, hosts the lists.
 class OpsWindow : public uitest::TestWindow {
 public:
-    OpsWindow() : TestWindow(L"<Window size='600,400'><VerticalLayout name='host'/></Window>") {}
+    OpsWindow() : TestWindow(L"<Window size='600,800'><VerticalLayout name='host'/></Window>") {}
     LRESULT HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
         handled = shelltest::HandleDelivery(msg, wParam, lParam, notices);
         return handled ? 0 : TestWindow::HandleCustomMessage(msg, wParam, lParam, handled);

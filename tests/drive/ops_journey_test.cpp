@@ -21,6 +21,9 @@ using drivetest::RowCentre;
 constexpr int kTopFolder = 1;
 constexpr int kRecycleBin = 0;
 constexpr int kServiceLimitMs = 20000;
+// Folder names as our users type them.
+constexpr char kMade[] = "旅程 计划";
+constexpr char kRenamed[] = "旅程 归档 🚀";
 
 // The recycle bin's toolbar groups take the place of the folder groups.
 const ShownControls kRecycleBinToolbar{{L"NETDISK_PublicDiskButtonGroup", false},
@@ -109,29 +112,29 @@ TEST_F(OpsJourney, NewFolderRenameDeleteRestoreAndCopyAFile) {
 
     // New folder: the proposed name is all selected, typing replaces it.
     ASSERT_TRUE(ClickChanging(*main, InMain(*main, L"NETDISK_ButtonNewFolder")));
-    Type("journey");
+    Type(kMade);
     Step(*main, "journey_ops_naming.png");
     Key("Return");
-    ASSERT_TRUE(ServiceLists(kTopFolder, "journey"));
+    ASSERT_TRUE(ServiceLists(kTopFolder, kMade));
     EXPECT_FALSE(Listed(kTopFolder).Has("新建文件夹"));
     Step(*main, "journey_ops_new_folder.png");
 
     // Rename: a click selects the row, a second one on its name opens the edit.
     Refresh(*main);
-    int row = Listed(kTopFolder).IndexOf("journey");
+    int row = Listed(kTopFolder).IndexOf(kMade);
     ASSERT_GE(row, 0);
     ASSERT_TRUE(ClickChanging(*main, FileRowIcon(list, row)));
     ASSERT_TRUE(ClickChanging(*main, FileRowName(list, row))) << "no edit opened on the selected name";
-    Type("renamed");
+    Type(kRenamed);
     Step(*main, "journey_ops_renaming.png");
     Key("Return");
-    ASSERT_TRUE(ServiceLists(kTopFolder, "renamed"));
-    EXPECT_FALSE(Listed(kTopFolder).Has("journey"));
+    ASSERT_TRUE(ServiceLists(kTopFolder, kRenamed));
+    EXPECT_FALSE(Listed(kTopFolder).Has(kMade));
     Step(*main, "journey_ops_renamed.png");
 
     // Delete, confirmed in the dialog.
     Refresh(*main);
-    row = Listed(kTopFolder).IndexOf("renamed");
+    row = Listed(kTopFolder).IndexOf(kRenamed);
     ASSERT_GE(row, 0);
     ASSERT_TRUE(ClickChanging(*main, FileRowIcon(list, row)));
     ASSERT_TRUE(uitest::ClickAt(InMain(*main, L"NETDISK_ButtonDelete")));
@@ -139,19 +142,19 @@ TEST_F(OpsJourney, NewFolderRenameDeleteRestoreAndCopyAFile) {
     ASSERT_TRUE(confirm.has_value());
     Screenshot(*confirm, "journey_ops_confirm_delete.png");
     Key("Return");
-    ASSERT_TRUE(ServiceLists(kTopFolder, "renamed", false));
-    ASSERT_TRUE(ServiceLists(kRecycleBin, "renamed"));
+    ASSERT_TRUE(ServiceLists(kTopFolder, kRenamed, false));
+    ASSERT_TRUE(ServiceLists(kRecycleBin, kRenamed));
     Step(*main, "journey_ops_deleted.png");
 
     // Restore from the recycle bin, the node after the top folder's folders.
     ASSERT_TRUE(ClickChanging(*main, TreeNode(*main, 1 + Listed(kTopFolder).folders)));
     Settle();
-    row = Listed(kRecycleBin).IndexOf("renamed");
+    row = Listed(kRecycleBin).IndexOf(kRenamed);
     ASSERT_GE(row, 0);
     ASSERT_TRUE(ClickChanging(*main, FileRowIcon(list, row)));
     ASSERT_TRUE(uitest::ClickAt(InMainRect(*main, L"NETDISK_ButtonRestore", kRecycleBinToolbar).center()));
-    ASSERT_TRUE(ServiceLists(kTopFolder, "renamed"));
-    EXPECT_FALSE(Listed(kRecycleBin).Has("renamed"));
+    ASSERT_TRUE(ServiceLists(kTopFolder, kRenamed));
+    EXPECT_FALSE(Listed(kRecycleBin).Has(kRenamed));
     Step(*main, "journey_ops_restored.png");
 
     // Copy a file of the top folder and paste it into "文档". The top folder shows the restored

@@ -13,11 +13,13 @@
 #include <QRect>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -135,8 +137,12 @@ inline bool RightClickAt(QPoint p) {
 inline bool Key(const char* key) { return uitest::XDo({QStringLiteral("key"), QString::fromLatin1(key)}); }
 
 inline bool Type(const char* text) {
-    return uitest::XDo(
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QString::fromLatin1(text)});
+    // xdotool types a character outside the keyboard map by remapping a spare key for it; typed
+    // fast, the program may read the key after the next remapping and a character goes missing.
+    const std::string_view typed(text);
+    const bool ascii = std::ranges::all_of(typed, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return uitest::XDo({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(ascii ? 20 : 150),
+                        QString::fromUtf8(text)});
 }
 
 // Saves a part of the screen once the program has drawn there (the screen is black before).

@@ -8,21 +8,34 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace platformtest {
 
 class DefaultApplicationStandIn {
 public:
-    // Puts the opener into `folder` (created when missing) and its record beside it.
-    explicit DefaultApplicationStandIn(const std::filesystem::path& folder)
-        : m_folder(folder), m_record(folder / "opened.txt") {
+    // Keeps its record in `folder` (created when missing). The opener itself lives in a folder
+    // of its own whose path holds no space: Qt splits the path of the opener it finds on the PATH
+    // at spaces, and the real one lives in /usr/bin, while test folders are named with spaces.
+    explicit DefaultApplicationStandIn(const std::filesystem::path& folder) : m_record(folder / "opened.txt") {
         std::filesystem::create_directories(folder);
-        const std::filesystem::path opener = folder / "xdg-open";
+        std::string pattern = "/tmp/marlet-opener-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
+        const std::filesystem::path opener = m_folder / "xdg-open";
         std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << m_record.string() << "'\n";
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     }
+
+    ~DefaultApplicationStandIn() {
+        std::error_code ignored;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
+    }
+    DefaultApplicationStandIn(const DefaultApplicationStandIn&) = delete;
+    DefaultApplicationStandIn& operator=(const DefaultApplicationStandIn&) = delete;
 
     // The environment that makes a program find this opener before any other.
     QProcessEnvironment Environment() const {

@@ -92,7 +92,7 @@ TEST_F(SettingsJourney, ChosenFolderAndSpeedLimitReachTheNextDownload) {
         chooserSeen = true;
         uitest::Pump(10);
         XDo({"key", "ctrl+a"});
-        XDo({"type", "--delay", "10", QString::fromStdString(chosen.string())});
+        XDo({"type", "--delay", "150", QString::fromStdString(chosen.string())});
         XDo({"key", "Return"});
     });
     poll->start(20);
