@@ -6,6 +6,8 @@
 #include "settings/SettingsSections.h"
 #include "settings_test_support.h"
 
+#include <QProcess>
+
 #include <fstream>
 
 namespace {
@@ -84,16 +86,30 @@ TEST_F(SettingsJourney, ChosenFolderAndSpeedLimitReachTheNextDownload) {
     ASSERT_TRUE(uitest::RunUntil([&] { return host_->Find(L"ButtonSelectDir")->IsEnabled(); }));
     bool chooserSeen = false;
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &chosen, &chooserSeen] {
+    auto* typing = new QProcess(poll);
+    // The folder's name is typed without blocking this process: xdotool remaps a spare key for
+    // every character outside the keyboard map, which a program that does not read its events
+    // meanwhile misses. Return is pressed until the chooser takes the folder, as a completion
+    // list that pops up while typing takes the first one.
+    QObject::connect(poll, &QTimer::timeout, [poll, typing, &chosen, &chooserSeen] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        chooserSeen = true;
-        uitest::Pump(10);
-        XDo({"key", "ctrl+a"});
-        XDo({"type", "--delay", "150", QString::fromStdString(chosen.string())});
-        XDo({"key", "Return"});
+        if (!dialog || !dialog->isVisible()) {
+            if (chooserSeen) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        if (!chooserSeen) {
+            chooserSeen = true;
+            uitest::Pump(10);
+            XDo({"key", "ctrl+a"});
+            typing->start(QStringLiteral("xdotool"),
+                          {"type", "--delay", "100", QString::fromStdString(chosen.string())});
+            poll->setInterval(500);
+            return;
+        }
+        if (typing->state() == QProcess::NotRunning) XDo({"key", "Return"});
     });
     poll->start(20);
     ASSERT_TRUE(ClickAt(At(L"ButtonSelectDir")));
