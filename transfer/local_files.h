@@ -14,8 +14,9 @@ bool PathIsTaken(const std::string& path);
 // the empty name become "_"; a name too long for the file system is cut (FitFileName).
 std::string SafeFileName(const std::string& remoteName);
 
-// The longest file name Linux file systems hold, in bytes; the service allows longer ones.
-constexpr std::size_t kMaxFileNameBytes = 255;
+// The longest local file name we write, in bytes: Linux file systems hold 255, and a download
+// writes "<name>.tmp" until it is complete. The service allows longer names.
+constexpr std::size_t kMaxFileNameBytes = 255 - 4;
 
 // stem + tail (UTF-8), with the stem cut at a character boundary where the whole would not fit
 // kMaxFileNameBytes; tail is an extension or a " (n)" number and stays whole.

@@ -4,6 +4,7 @@
 #include "client/local_paths.h"
 #include "drive/FreeNames.h"
 #include "ops_fixture.h"
+#include "transfer/local_files.h"
 #include "transfer/task_manager.h"
 
 #include <fstream>
@@ -65,7 +66,7 @@ TEST(FreeLocalPath, AnExistingOrAlreadyChosenNameGetsANumber) {
     ASSERT_TRUE(std::ofstream(local.path() / ToLocalPath(longest)).good()) << "255 bytes fit";
     const std::filesystem::path numbered = FreeLocalPath(local.path(), longest);
     EXPECT_TRUE(numbered.filename().string().ends_with(" (1).md")) << numbered;
-    EXPECT_LE(numbered.filename().string().size(), 255U) << numbered;
+    EXPECT_LE(numbered.filename().string().size(), kMaxFileNameBytes) << numbered;
     EXPECT_TRUE(std::ofstream(numbered).good()) << numbered;
 }
 

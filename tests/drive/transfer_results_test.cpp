@@ -64,7 +64,7 @@ TEST(LocalName, ARemoteNameIsOnePathComponentAtMost) {
         {L"...", L"..."},
         {L".hidden", L".hidden"},
         {L"a\\b", L"a\\b"},
-        {std::wstring(256, L'名') + L".txt", std::wstring(83, L'名') + L".txt"},
+        {std::wstring(256, L'名') + L".txt", std::wstring(82, L'名') + L".txt"},
     };
     for (const auto& [remote, local] : cases) EXPECT_EQ(LocalNameFor(remote), local);
 }

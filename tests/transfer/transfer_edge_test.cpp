@@ -258,7 +258,7 @@ TEST(LocalFilesTest, NamesLongerThanTheFileSystemHoldsAreCutBetweenCharacters) {
         EXPECT_TRUE(local.ends_with(endsWith)) << local;
         EXPECT_TRUE(IsValidUtf8(local)) << local;
     }
-    const std::string fits = std::string(251, 'x') + ".txt";
+    const std::string fits = std::string(kMaxFileNameBytes - 4, 'x') + ".txt";
     EXPECT_EQ(SafeFileName(fits), fits);
 }
 
