@@ -6,8 +6,6 @@
 #include "settings/SettingsSections.h"
 #include "settings_test_support.h"
 
-#include <QProcess>
-
 #include <fstream>
 
 namespace {
@@ -86,12 +84,10 @@ TEST_F(SettingsJourney, ChosenFolderAndSpeedLimitReachTheNextDownload) {
     ASSERT_TRUE(uitest::RunUntil([&] { return host_->Find(L"ButtonSelectDir")->IsEnabled(); }));
     bool chooserSeen = false;
     auto* poll = new QTimer;
-    auto* typing = new QProcess(poll);
-    // The folder's name is typed without blocking this process: xdotool remaps a spare key for
-    // every character outside the keyboard map, which a program that does not read its events
-    // meanwhile misses. Return is pressed until the chooser takes the folder, as a completion
-    // list that pops up while typing takes the first one.
-    QObject::connect(poll, &QTimer::timeout, [poll, typing, &chosen, &chooserSeen] {
+    // The folder's name goes into the chooser's field directly: xdotool types a name outside the
+    // keyboard map by remapping keys, slowly, and a journey running beside this one may take the
+    // focus meanwhile. Return is a real key, pressed until the chooser takes the folder.
+    QObject::connect(poll, &QTimer::timeout, [poll, &chosen, &chooserSeen] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
             if (chooserSeen) {
@@ -102,14 +98,11 @@ TEST_F(SettingsJourney, ChosenFolderAndSpeedLimitReachTheNextDownload) {
         }
         if (!chooserSeen) {
             chooserSeen = true;
-            uitest::Pump(10);
-            XDo({"key", "ctrl+a"});
-            typing->start(QStringLiteral("xdotool"),
-                          {"type", "--delay", "100", QString::fromStdString(chosen.string())});
+            dialog->selectFile(QString::fromStdString(chosen.string()));
             poll->setInterval(500);
             return;
         }
-        if (typing->state() == QProcess::NotRunning) XDo({"key", "Return"});
+        XDo({"key", "Return"});
     });
     poll->start(20);
     ASSERT_TRUE(ClickAt(At(L"ButtonSelectDir")));
