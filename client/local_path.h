@@ -1,9 +1,8 @@
 #pragma once
 
 // The one place where wide text becomes a local path and back. Names on disk are UTF-8 here.
-// libstdc++ converts wchar_t text to and from std::filesystem::path through the process locale,
-// which throws on any non-ASCII character under the C locale; so no path is ever built from a
-// wide string, and no .wstring() taken from one, anywhere else.
+// libstdc++ converts wchar_t text to and from std::filesystem::path through a codecvt of the C
+// locale, which throws on any non-ASCII character; so no other code converts between the two.
 
 #include <filesystem>
 #include <string>
