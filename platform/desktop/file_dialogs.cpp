@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -53,8 +54,9 @@ QString ChoosePhotoSavePath(QWidget* owner, const QString& mime, const QString& 
     return dialog.selectedFiles().front();
 }
 
-QString ChooseDownloadFolder(QWidget* owner) {
+QString ChooseDownloadFolder(QWidget* owner, const QString& current) {
     QFileDialog dialog(owner, QStringLiteral(u"请选择文件夹"));
+    if (!current.isEmpty() && QFileInfo(current).isDir()) dialog.setDirectory(current);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -33,7 +33,8 @@ QStringList ChooseFilesToUpload(QWidget* owner);
 // cancelled. Title "保存文件到".
 QString ChoosePhotoSavePath(QWidget* owner, const QString& mime, const QString& name);
 
-// A download folder, ending with "/"; empty when cancelled. Title "请选择文件夹".
-QString ChooseDownloadFolder(QWidget* owner);
+// A download folder, ending with "/"; empty when cancelled. Title "请选择文件夹". It opens in
+// `current` when that folder exists, so the user starts from the folder they use now.
+QString ChooseDownloadFolder(QWidget* owner, const QString& current);
 
 }  // namespace platform

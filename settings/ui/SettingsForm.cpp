@@ -224,7 +224,8 @@ bool SettingsForm::ApplyDownload() {
 
 void SettingsForm::ChooseFolder(HWND owner) {
     if (!IsBound()) return;
-    const QString folder = platform::ChooseDownloadFolder(owner);
+    const QString folder =
+        platform::ChooseDownloadFolder(owner, QString::fromStdWString(std::wstring(m_downloadDir->GetText())));
     if (!folder.isEmpty()) m_downloadDir->SetText(folder.toStdWString());
 }
 

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -506,10 +507,11 @@ TEST_F(ReleaseJourney, AFolderIsMadeRenamedAndDeletedOnTheOwnSpacePage) {
 }
 
 TEST_F(ReleaseJourney, TheDownloadFolderChosenInSettingsIsKept) {
-    const std::filesystem::path chosen = m_home / "Downloads from marlet";
-    std::filesystem::create_directories(chosen);
     const std::optional<QRect> main = StartAndSignIn();
     ASSERT_TRUE(main.has_value());
+    // The chooser opens in the folder used now, so the user names one inside it.
+    const std::filesystem::path chosen = DemoDownloadFolder() / "Downloads from marlet";
+    std::filesystem::create_directories(chosen);
     PickFromSettingsMenu(*main, kMenuSettingsRow);
     const std::optional<QRect> dialog = WaitForWindow(kSettingsTitle);
     ASSERT_TRUE(dialog.has_value());
@@ -528,20 +530,22 @@ TEST_F(ReleaseJourney, TheDownloadFolderChosenInSettingsIsKept) {
             return (chooser = WaitForWindow(kFolderChooserTitle, 5000)).has_value();
         },
         30000));
-    // The chooser takes keys once the pointer rests over it; it opens on its file name field.
-    const QPoint over = chooser->center();
-    uitest::XDo({QStringLiteral("mousemove"), uitest::Num(over.x()), uitest::Num(over.y())});
-    Key("ctrl+a");
-    Type(chosen.string().c_str());
-    Screenshot(*chooser, "journey_release_folder_chooser.png");
-    // "Choose" is enabled once the dialog has looked the typed folder up, which takes a while
-    // under load; until then Return does nothing.
+    // Under load the chooser may not have the keyboard yet when it shows: the user clicks into
+    // its name field first. "Choose" is enabled only once the dialog has looked the typed folder
+    // up; until then Return does nothing, so type and press Return until the chooser takes it.
+    const QPoint nameField(chooser->center().x(), chooser->bottom() - 54);
+    bool shown = false;
     ASSERT_TRUE(uitest::RunUntil(
         [&] {
+            uitest::ClickAt(nameField);
+            uitest::RunUntil([] { return false; }, 300);
+            Key("ctrl+a");
+            Type(chosen.filename().string().c_str());
+            if (!std::exchange(shown, true)) Screenshot(*chooser, "journey_release_folder_chooser.png");
             Key("Return");
             return WaitUntilGone(kFolderChooserTitle, 3000);
         },
-        30000));
+        45000));
     ASSERT_TRUE(uitest::ClickAt(inDialog(L"download_ButtonApply")));
 
     const std::wstring expected = AnsiToWide(chosen.string()) + L"/";

@@ -61,21 +61,22 @@ TEST_F(FileDialogs, PhotoSaveChooserProposesTheNameWithItsType) {
     EXPECT_EQ(platform::ChoosePhotoSavePath(nullptr, "jpg", "海边.jpg"), InFolder("海边.jpg"));
 }
 
-TEST_F(FileDialogs, FolderChooserEndsTheFolderWithASlash) {
-    std::filesystem::create_directory(folder_.path() / "下载");
+TEST_F(FileDialogs, FolderChooserOpensInTheCurrentFolderAndEndsTheChoiceWithASlash) {
+    std::filesystem::create_directories(folder_.path() / "下载" / "照片 📷");
     WhenDialogOpens([this](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "请选择文件夹");
-        dialog->selectFile(InFolder("下载"));
+        EXPECT_EQ(dialog->directory().absolutePath(), InFolder("下载"));
+        dialog->selectFile(InFolder("下载/照片 📷"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    EXPECT_EQ(platform::ChooseDownloadFolder(nullptr), InFolder("下载") + "/");
+    EXPECT_EQ(platform::ChooseDownloadFolder(nullptr, InFolder("下载/")), InFolder("下载/照片 📷") + "/");
 }
 
 TEST_F(FileDialogs, CancelledChoosersGiveNothing) {
     for (int i = 0; i < 3; ++i) WhenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_TRUE(platform::ChooseFilesToUpload(nullptr).isEmpty());
     EXPECT_TRUE(platform::ChoosePhotoSavePath(nullptr, "png", "a.png").isEmpty());
-    EXPECT_TRUE(platform::ChooseDownloadFolder(nullptr).isEmpty());
+    EXPECT_TRUE(platform::ChooseDownloadFolder(nullptr, {}).isEmpty());
 }
 
 }  // namespace
