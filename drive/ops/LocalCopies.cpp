@@ -8,30 +8,27 @@
 
 namespace {
 
-std::filesystem::path LocalFile(const std::wstring& folder, const std::wstring& remoteName) {
-    return ToLocalPath(folder) / ToLocalPath(LocalNameFor(remoteName));
-}
-
-bool FileIn(const std::wstring& folder, const std::wstring& remoteName) {
-    if (folder.empty()) return false;
+bool IsFileAt(const std::filesystem::path& path) {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(LocalFile(folder, remoteName), ignored);
+    return !path.empty() && std::filesystem::is_regular_file(path, ignored);
 }
 
 }  // namespace
 
 bool HasLocalCopy(const TMYFILEINFO& item) {
-    return !item.IsFolder() && FileIn(LocalPaths::GetDownloadFolder(), item.name);
+    const std::wstring folder = LocalPaths::GetDownloadFolder();
+    return !item.IsFolder() && !folder.empty() && IsFileAt(ToLocalPath(folder) / ToLocalPath(LocalNameFor(item.name)));
 }
 
-bool HasImageCopy(const TMYFILEINFO& item) {
-    return !item.IsFolder() && FileIn(LocalPaths::GetImageCacheFolder(), item.name);
+std::filesystem::path ImageCopyPath(const TMYFILEINFO& item) {
+    const std::wstring folder = LocalPaths::GetImageCacheFolder();
+    if (folder.empty()) return {};
+    return ToLocalPath(folder) / std::to_string(item.id);
 }
+
+bool HasImageCopy(const TMYFILEINFO& item) { return !item.IsFolder() && IsFileAt(ImageCopyPath(item)); }
 
 std::wstring ThumbnailPath(const TMYFILEINFO& item) {
-    const std::wstring& address = item.compressAddress;
-    const std::wstring last = address.substr(address.find_last_of(L'/') + 1);
-    const std::wstring folder = LocalPaths::GetImageCacheFolder();
-    if (last.empty() || folder.empty()) return {};
-    return FromLocalPath(LocalFile(folder, last));
+    if (item.compressAddress.empty()) return {};
+    return FromLocalPath(ImageCopyPath(item));
 }

@@ -1,8 +1,10 @@
 #include "drive/photos/PhotoView.h"
 
+#include "client/local_paths.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
 #include "drive/DriveRequests.h"
+#include "drive/LocalName.h"
 #include "drive/photos/SavePhoto.h"
 #include "platform/desktop/file_dialogs.h"
 
@@ -83,7 +85,10 @@ std::vector<std::int32_t> CPhotoDiskWnd::SelectedPhotoIds() const {
 void CPhotoDiskWnd::SavePhotoAs(HWND owner) {
     const std::vector<const TMYFILEINFO*> photos = SelectedPhotos();
     if (photos.size() != 1) return;
+    // The name comes from the service: the dialog proposes it as a plain, visible file name in the
+    // download folder.
     const QString target = platform::ChoosePhotoSavePath(owner, QString::fromStdWString(photos.front()->mime),
-                                                         QString::fromStdWString(photos.front()->name));
+                                                         QString::fromStdWString(LocalNameFor(photos.front()->name)),
+                                                         QString::fromStdWString(LocalPaths::GetDownloadFolder()));
     if (!target.isEmpty()) CopyPhotoTo(*photos.front(), target.toStdString());
 }

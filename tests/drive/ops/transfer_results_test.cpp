@@ -54,15 +54,16 @@ TEST(LocalName, ARemoteNameIsOnePathComponentAtMost) {
         std::wstring local;
     } cases[] = {
         {L"报告.doc", L"报告.doc"},
-        {L"../../.bashrc", L".._.._.bashrc"},
+        {L"../../.bashrc", L"___.._.bashrc"},
         {L"a/b", L"a_b"},
         {L"/etc/passwd", L"_etc_passwd"},
         {std::wstring(L"x\0y", 3), L"x_y"},
         {L".", L"_"},
         {L"..", L"__"},
         {L"", L"_"},
-        {L"...", L"..."},
-        {L".hidden", L".hidden"},
+        {L"...", L"___"},
+        {L".hidden", L"_hidden"},
+        {L"旅行.照片.jpg", L"旅行.照片.jpg"},
         {L"a\\b", L"a\\b"},
         {std::wstring(256, L'名') + L".txt", std::wstring(82, L'名') + L".txt"},
     };

@@ -9,6 +9,7 @@
 #include "controls/UITileList.h"
 #include "drive/DriveRequests.h"
 #include "drive/ops/InPlaceEdit.h"
+#include "drive/ops/LocalCopies.h"
 #include "drive/photos/LabelListDlg.h"
 #include "drive/photos/PhotoView.h"
 #include "drive/photos/SavePhoto.h"
@@ -495,11 +496,11 @@ void Write(const std::filesystem::path& file, const std::string& text) {
 }
 
 TEST_F(PhotoViewTest, SavingAPhotoCopiesItsPictureButNeverOverwritesAFile) {
-    const std::filesystem::path images = ToLocalPath(LocalPaths::GetImageCacheFolder());
-    std::filesystem::create_directories(images);
-    Write(images / "lake.png", "the cached picture");
     TMYFILEINFO photo;
+    photo.id = 4711;
     photo.name = L"lake.png";
+    std::filesystem::create_directories(ImageCopyPath(photo).parent_path());
+    Write(ImageCopyPath(photo), "the cached picture");
 
     const std::filesystem::path existing = home_.path() / "mine.png";
     Write(existing, "the user's own file");
@@ -616,20 +617,20 @@ TEST_F(PhotoViewTest, ARefusedOrAbandonedNewTagLeavesNoNodeAndFreesTheButton) {
     EXPECT_NE(view_->State().editControl, nullptr);
 }
 
-TEST_F(PhotoViewTest, SaveAsOffersThePhotosTypeAndNeverOverwritesAFile) {
-    const std::filesystem::path images = ToLocalPath(LocalPaths::GetImageCacheFolder());
-    std::filesystem::create_directories(images);
-    Write(images / "snow.jpg", "the cached picture");
-    const std::filesystem::path chosenFolder = home_.path() / "pictures";
+TEST_F(PhotoViewTest, SaveAsOffersThePhotosTypeInTheDownloadFolderAndNeverOverwritesAFile) {
+    const std::filesystem::path chosenFolder = home_.path() / "图片 🖼";
     std::filesystem::create_directories(chosenFolder);
     Write(chosenFolder / "mine.jpg", "the user's own file");
-    const QString previousFolder = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(chosenFolder.string()));
+    LocalPaths::SetDownloadFolder(FromLocalPath(chosenFolder) + L"/");
     view_->ActivateView();
     Settle([&] { return view_->RootItem() && view_->RootItem()->IsLoaded(); });
     ShowStyle(L"tree_style_dir");
     Open(Child(view_->RootItem(), L"家人"), 1);
     SelectPhotos({L"snow.jpg"});
+    const TMYFILEINFO* snow = ItemOfControl(view_->Controls().list->GetItemAt(view_->Controls().list->GetCurSel()));
+    ASSERT_NE(snow, nullptr);
+    std::filesystem::create_directories(ImageCopyPath(*snow).parent_path());
+    Write(ImageCopyPath(*snow), "the cached picture");
 
     const struct {
         const wchar_t* route;
@@ -654,7 +655,6 @@ TEST_F(PhotoViewTest, SaveAsOffersThePhotosTypeAndNeverOverwritesAFile) {
         EXPECT_TRUE(asked);
         EXPECT_EQ(ContentOf(c.written), c.content);
     }
-    QDir::setCurrent(previousFolder);
 }
 
 TEST_F(PhotoViewTest, TheDownloadButtonAndMenuItemQueueTheSelectedPhotos) {
