@@ -1,11 +1,13 @@
 #include "drive/AbstractDiskWnd.h"
 
+#include "client/display_name.h"
 #include "client/local_path.h"
 #include "client/local_paths.h"
 #include "controls/MainBuilderCallback.h"
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
 #include "drive/DiskViewControls.h"
+#include "drive/DriveDelivery.h"
 #include "drive/DriveRequests.h"
 #include "drive/LocalName.h"
 #include "drive/PathBar.h"
@@ -318,7 +320,10 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
         ToLocalPath(LocalPaths::GetDownloadFolder()) / ToLocalPath(LocalNameFor(item->name));
     std::error_code error;
     if (std::filesystem::is_regular_file(localCopy, error)) {
-        platform::OpenWithDefaultApplication(QString::fromStdString(localCopy.string()));
+        const QString path = QString::fromStdString(localCopy.string());
+        if (platform::OpenDownloadedFile(path) == platform::DownloadedFileOpening::kShownInFolder)
+            NotifyDrive(kUiNoticeFailure,
+                        platform::RunnableFileNotice(QString::fromStdWString(DisplayName(item->name))).toStdWString());
         return;
     }
     RequestDownload(item->id, FromLocalPath(localCopy), true, this);

@@ -1,5 +1,6 @@
 #include "drive/DiskTree.h"
 
+#include "client/display_name.h"
 #include "duilib/UITreeView.h"
 
 namespace {
@@ -59,8 +60,8 @@ DuiLib::CTreeNodeUI* CDiskTree::MakeNode(TMYFILEINFO& item, bool photoTimeStyle)
     node->SetFixedWidth(kTreeNodeWidth);
     node->SetAttribute(L"horizattr", kTreeRowInset);
     node->SetContextMenuUsed(true);
-    node->SetItemText(item.name);
-    node->SetAttribute(L"tooltip", item.name);
+    node->SetItemText(DisplayName(item.name));
+    node->SetAttribute(L"tooltip", DisplayName(item.name));
     node->GetItemButton()->SetName(L"netDiskTreeItemBtn");
     node->GetFolderButton()->SetName(L"netDiskTreeFolderBtn");
     node->GetCheckBox()->SetName(L"netDiskTreeCheckBtn");

@@ -1,5 +1,6 @@
 #include "drive/FolderElements.h"
 
+#include "client/display_name.h"
 #include "controls/UIMultiList.h"
 #include "controls/UIPicButton.h"
 #include "controls/UITileList.h"
@@ -42,7 +43,7 @@ CControlUI* MakeListRow(TMYFILEINFO& item, const ColumnWidths& columns, bool has
     line->Add(
         MakeLabel(L"name=\"LIST_FILE_NAME\" width=\"184\"  minwidth=\"2\" textpadding=\"2,0,2,0\" align=\"left\" "
                   L"textcolor=\"#FF000000\" endellipsis=\"true\" ",
-                  item.name));
+                  DisplayName(item.name)));
     line->Add(
         MakeLabel(L"name=\"LIST_FILE_MODIFYTIME\" width=\"200\"  minwidth=\"18\" textpadding=\"2,0,2,0\" "
                   L"align=\"left\" textcolor=\"#5A5A5A\" endellipsis=\"true\" ",
@@ -109,7 +110,7 @@ CControlUI* MakeTile(TMYFILEINFO& item, const TileLook& look) {
     stack->Add(
         MakeLabel(L"name=\"LIST_FILE_NAME\" textpadding=\"2,0,2,0\" align=\"center\" textcolor=\"#FF000000\" "
                   L"endellipsis=\"true\" ",
-                  item.name));
+                  DisplayName(item.name)));
     tile->Add(stack);
     return tile;
 }

@@ -1,5 +1,6 @@
 #include "drive/ItemTexts.h"
 
+#include "client/display_name.h"
 #include "controls/SizeText.h"
 
 #include <algorithm>
@@ -12,7 +13,8 @@ std::wstring ItemSizeText(const TMYFILEINFO& item) {
 }
 
 std::wstring TileToolTip(const TMYFILEINFO& item) {
-    if (item.IsFolder()) return L"名称：" + item.name + L"\r\n类型：文件夹\r\n最后修改时间：" + item.modified;
-    return L"名称：" + item.name + L"\r\n类型：" + item.mime + L"文件\r\n大小：" + ItemSizeText(item) +
-           L"\r\n最后修改时间：" + item.modified;
+    if (item.IsFolder())
+        return L"名称：" + DisplayName(item.name) + L"\r\n类型：文件夹\r\n最后修改时间：" + item.modified;
+    return L"名称：" + DisplayName(item.name) + L"\r\n类型：" + DisplayName(item.mime) + L"文件\r\n大小：" +
+           ItemSizeText(item) + L"\r\n最后修改时间：" + item.modified;
 }

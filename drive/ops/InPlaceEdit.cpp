@@ -81,11 +81,13 @@ bool CInPlaceEdit::BeginRowEdit(CControlUI* row, bool isNew) {
     if (m_state.listMode) {
         CControlUI* label = layout->GetItemAt(kListNameIndex);
         if (!label) return false;
-        edit = Cover(label, layout, kListNameIndex, std::wstring(label->GetText()), kListEditName);
+        // The label shows the name for display; the edit starts from the real one.
+        const std::wstring text = item ? item->name : std::wstring(label->GetText());
+        edit = Cover(label, layout, kListNameIndex, text, kListEditName);
     } else {
         CControlUI* label = layout->GetItemAt(kTileNameIndex);
         if (!label) return false;
-        std::wstring text = std::wstring(label->GetText());
+        std::wstring text = item ? item->name : std::wstring(label->GetText());
         std::wstring extension;
         if (item && !item->IsFolder()) {
             if (item->name.empty()) {
@@ -109,8 +111,8 @@ bool CInPlaceEdit::BeginTreeEdit(CTreeNodeUI* node, bool isNew) {
     if (IsEditing() || !node || !node->GetItemButton()) return false;
     const TMYFILEINFO* item = ItemOfTag(node->GetTag());
     if (!isNew && (!item || item->kind != kSpaceOwnFolder || node->GetUserData() == L"system")) return false;
-    CEditUI* edit = Cover(node->GetItemButton(), node->GetTreeNodeHorizontal(), kTreeEditIndex,
-                          std::wstring(node->GetItemButton()->GetText()), kTreeEditName);
+    const std::wstring text = item ? item->name : std::wstring(node->GetItemButton()->GetText());
+    CEditUI* edit = Cover(node->GetItemButton(), node->GetTreeNodeHorizontal(), kTreeEditIndex, text, kTreeEditName);
     if (!edit) return false;
     Start(node, edit, isNew, true);
     return true;

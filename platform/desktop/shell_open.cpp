@@ -1,5 +1,7 @@
 #include "platform/desktop/shell_open.h"
 
+#include "platform/desktop/runnable_files.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -21,6 +23,18 @@ QString PlainFileUri(const QString& absolutePath) {
 }  // namespace
 
 bool OpenWithDefaultApplication(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+DownloadedFileOpening OpenDownloadedFile(const QString& path) {
+    if (IsRunnableFile(path)) {
+        ShowInFolder(path);
+        return DownloadedFileOpening::kShownInFolder;
+    }
+    return OpenWithDefaultApplication(path) ? DownloadedFileOpening::kOpened : DownloadedFileOpening::kFailed;
+}
+
+QString RunnableFileNotice(const QString& fileName) {
+    return QStringLiteral(u"“%1”是程序或脚本，为了安全没有直接打开，已在文件夹中显示").arg(fileName);
+}
 
 bool OpenWebAddress(const QString& address) { return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode)); }
 

@@ -170,7 +170,7 @@ TEST_F(FolderDisplayTest, TilesShowPicturesMarksAndPlainToolTips) {
         EXPECT_FALSE(name->IsShowHtml());
         if (item == Picture()) {
             EXPECT_TRUE(picture->IsPrepared());  // the thumbnail from the images folder
-            EXPECT_NE(picture->GetBkImage().find(L"b-thumb.png"), std::wstring::npos);
+            EXPECT_NE(picture->GetBkImage().find(local.images + L"7"), std::wstring::npos);
             EXPECT_EQ(Part(tile, 1)->GetForeImage(), L"file='file_state_icon.png'");
             EXPECT_EQ(stack->GetToolTip(),
                       L"名称：<b>粗体</b>.png\r\n类型：png文件\r\n大小：1.00 MB\r\n最后修改时间：2024-02-10 12:00");
@@ -195,7 +195,7 @@ TEST_F(FolderDisplayTest, TilesShowPicturesMarksAndPlainToolTips) {
 // The tiles are rebuilt (a next page, a sort) while a thumbnail is still being fetched: the
 // picture arriving late reaches the tile shown now.
 TEST_F(FolderDisplayTest, ThumbnailArrivingAfterTheTilesWereRebuiltReachesTheNewTile) {
-    const std::wstring thumbnail = local.images + L"b-thumb.png";
+    const std::wstring thumbnail = local.images + L"7";
     ASSERT_TRUE(QFile::remove(QString::fromStdWString(thumbnail)));
     static std::mutex mutex;
     static std::vector<std::pair<std::string, std::string>> asked;
@@ -225,7 +225,7 @@ TEST_F(FolderDisplayTest, ThumbnailArrivingAfterTheTilesWereRebuiltReachesTheNew
         shownPicture()->Invalidate();
         return shownPicture()->IsPrepared();
     }));
-    EXPECT_NE(shownPicture()->GetBkImage().find(L"b-thumb.png"), std::wstring::npos);
+    EXPECT_NE(shownPicture()->GetBkImage().find(thumbnail), std::wstring::npos);
     CPicButtonUI::SetThumbFetcher(nullptr);
 }
 

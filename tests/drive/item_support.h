@@ -49,7 +49,7 @@ public:
     static bool SavePicture(const std::wstring& path, QColor colour) {
         QImage picture(160, 120, QImage::Format_RGB32);
         picture.fill(colour);
-        return picture.save(QString::fromStdWString(path));
+        return picture.save(QString::fromStdWString(path), "PNG");
     }
 
     std::wstring downloads, images;
@@ -72,7 +72,8 @@ inline std::shared_ptr<TMYFILEINFO> SampleFolder(TMYFILEINFO& root, const LocalF
     picture.compressAddress = L"/thumbs/2024/b-thumb.png";
     LocalFolders::Touch(local.downloads, L"xabcx.txt");
     LocalFolders::Touch(local.downloads, L"<b>粗体<_b>.png");  // the local name of "<b>粗体</b>.png"
-    LocalFolders::SavePicture(local.images + L"b-thumb.png", QColor(0x4A, 0x90, 0xD9));
+    // The images folder names its files by item id.
+    LocalFolders::SavePicture(local.images + L"7", QColor(0x4A, 0x90, 0xD9));
     return folder;
 }
 

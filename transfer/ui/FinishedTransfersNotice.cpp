@@ -1,5 +1,6 @@
 #include "transfer/ui/FinishedTransfersNotice.h"
 
+#include "client/display_name.h"
 #include "platform/failure_report.h"
 
 #include <QDBusConnection>
@@ -58,7 +59,7 @@ FinishedTransfersNotice::FinishedTransfersNotice(std::function<bool()> mainWindo
 void FinishedTransfersNotice::TransferFinished(const std::wstring& fileName) {
     if (!mainWindowHidden_()) return;
     if (batch_.empty()) longest_.start();
-    batch_.push_back(fileName);
+    batch_.push_back(DisplayName(fileName));
     quiet_.start();
 }
 

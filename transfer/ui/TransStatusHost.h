@@ -3,6 +3,8 @@
 
 #include "duilib/UIlib.h"
 
+#include <string>
+
 // Messages the page's view callbacks post to the host, from any thread. wParam 0; lParam the
 // task's id. The host hands them back to CTransStatusWnd::HandleTaskMessage on the UI thread.
 inline constexpr DuiLib::UINT WM_TRANSFER_NEW_TASK = 2032;
@@ -20,4 +22,6 @@ public:
     virtual void UploadFinished() = 0;
     // True while the main window is hidden (finished transfers are then announced on the desktop).
     virtual bool IsMainWindowHidden() const = 0;
+    // A notice for the user (kind 1 success, 3 failure), as message 2024 shows it (UI thread).
+    virtual void ShowNotice(int kind, const std::wstring& text) = 0;
 };

@@ -1,5 +1,6 @@
 #include "transfer/ui/TransStatusItems.h"
 
+#include "client/display_name.h"
 #include "client/text_encoding.h"
 #include "transfer/task.h"
 #include "transfer/ui/TransferTexts.h"
@@ -26,7 +27,7 @@ Control* Make(const wchar_t* attributes) {
 CLabelUI* MakeNameLabel(const CTask& task, const wchar_t* attributes) {
     auto* name = Make<CLabelUI>(attributes);
     name->SetShowHtml(false);
-    const std::wstring text = AnsiToWide(task.GetFileName());
+    const std::wstring text = DisplayName(AnsiToWide(task.GetFileName()));
     name->SetText(text);
     name->SetToolTip(text);
     return name;

@@ -1,7 +1,9 @@
 #include "transfer/ui/TransStatusWnd.h"
 
+#include "client/display_name.h"
 #include "client/marlet_client.h"
 #include "client/text_encoding.h"
+#include "client/ui_delivery.h"
 #include "controls/MainBuilderCallback.h"
 #include "platform/desktop/shell_open.h"
 #include "transfer/task.h"
@@ -179,8 +181,15 @@ void CTransStatusWnd::Completed(CTask& task, int previousState) {
     if (!FindItem(m_lists[kFinishedList], task.GetTaskId())) AddFullItem(kFinishedList, task, true);
     if (previousState == CTask::kStateCompleted) return;
     if (task.IsUpload()) m_host->UploadFinished();
-    if (task.OpenAfterDownloaded()) platform::OpenWithDefaultApplication(LocalPath(task));
+    if (task.OpenAfterDownloaded()) OpenDownloaded(task);
     m_finishedNotice->TransferFinished(AnsiToWide(task.GetFileName()));
+}
+
+void CTransStatusWnd::OpenDownloaded(CTask& task) {
+    if (platform::OpenDownloadedFile(LocalPath(task)) == platform::DownloadedFileOpening::kShownInFolder)
+        m_host->ShowNotice(kUiNoticeFailure, platform::RunnableFileNotice(
+                                                 QString::fromStdWString(DisplayName(AnsiToWide(task.GetFileName()))))
+                                                 .toStdWString());
 }
 
 void CTransStatusWnd::Dropped(CTask& task) { LeaveUnfinishedLists(task.GetTaskId(), true); }
@@ -307,7 +316,7 @@ void CTransStatusWnd::RunCommand(const std::wstring& button) {
             UpdateStatusText();
         }
     } else if (button == L"TRANS_ButtonOpenFile") {
-        platform::OpenWithDefaultApplication(LocalPath(*task));
+        OpenDownloaded(*task);
     } else if (button == L"TRANS_ButtonOpenDir") {
         platform::ShowInFolder(LocalPath(*task));
     }

@@ -61,6 +61,8 @@ private:
     int NoteState(int taskId, int state);
     void Completed(CTask& task, int previousState);
     void Dropped(CTask& task);
+    // Opens a finished download, or shows it in its folder when the desktop would run it.
+    void OpenDownloaded(CTask& task);
     void UpdateCompactItem(CTask& task);
     // The status line: how many transfers the shown list holds, or that it is empty.
     void UpdateStatusText();

@@ -1,11 +1,14 @@
 #include "platform/desktop/shell_open.h"
 #include "file_manager_stand_in.h"
+#include "platform/desktop/runnable_files.h"
 
 #include "platform/platform_test_support.h"
 #include "qt_application.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <QCoreApplication>
@@ -54,6 +57,51 @@ TEST(ShellOpen, FilesAndWebAddressesGoToTheDesktop) {
     EXPECT_TRUE(platform::OpenWebAddress("https://www.marlet.example/agreement.html"));
     EXPECT_EQ(desktop.opened, (QList<QUrl>{QUrl::fromLocalFile("/tmp/下载/a b.txt"),
                                            QUrl("https://www.marlet.example/agreement.html")}));
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST(ShellOpen, DownloadedProgramsScriptsAndLaunchersAreShownInTheirFolderNeverOpened) {
+    EnsureQtApplication();
+    platform_test::TempFolder folder;
+    const std::string elf(
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0",
+        20);
+    const struct {
+        const char* name;
+        std::string content;
+        bool runnable;
+    } cases[] = {
+        {"照片 🏖.jpg", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), false},
+        {"报告.pdf", "%PDF-1.7\n", false},
+        {"说明 文档.txt", "只是一些文字\n", false},
+        {"安装 向导.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n", true},
+        {"报告.pdf.desktop", "[Desktop Entry]\nExec=x\n", true},
+        {"发票.pdf", elf, true},                      // a program whatever its name says
+        {"notes.txt", "#!/bin/sh\necho hi\n", true},  // an interpreter line whatever the name
+        {"整理.sh", "echo hi\n", true},
+        {"工具.py", "print('hi')\n", true},
+        {"setup.exe", "MZ\x90\0\x03\0\0\0", true},
+        {"安装包.msi", "whatever", true},
+        {"游戏.jar", std::string("PK\x03\x04\x14\0", 6), true},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path file = folder.path() / c.name;
+        WriteFile(file, c.content);
+        EXPECT_EQ(platform::IsRunnableFile(QString::fromStdString(file.string())), c.runnable) << c.name;
+    }
+
+    OpenedAddresses desktop;
+    const QString program = QString::fromStdString((folder.path() / "安装 向导.desktop").string());
+    EXPECT_EQ(platform::OpenDownloadedFile(program), platform::DownloadedFileOpening::kShownInFolder);
+    const QString picture = QString::fromStdString((folder.path() / "照片 🏖.jpg").string());
+    EXPECT_EQ(platform::OpenDownloadedFile(picture), platform::DownloadedFileOpening::kOpened);
+    EXPECT_TRUE(desktop.opened.contains(QUrl::fromLocalFile(picture)));
+    EXPECT_FALSE(desktop.opened.contains(QUrl::fromLocalFile(program)));
+    EXPECT_TRUE(platform::RunnableFileNotice("安装 向导.desktop").contains("安装 向导.desktop"));
 }
 
 TEST(ShellOpen, ShowInFolderUsesTheFileManagerElseOpensTheFolder) {

@@ -54,6 +54,7 @@ public:
     void RequestSpace(DuiLib::CProgressUI* bar) override { spaceBar = bar; }
     void UploadFinished() override { ++uploadsFinished; }
     bool IsMainWindowHidden() const override { return hidden; }
+    void ShowNotice(int kind, const std::wstring& text) override { notices.push_back({kind, text}); }
 
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
 
@@ -63,6 +64,7 @@ public:
     int uploadsFinished = 0;
     std::atomic<int> posted{0};
     bool hidden = false;
+    std::vector<std::pair<int, std::wstring>> notices;
 };
 
 // Opens a page host and returns it shown; close it with CloseHost.
