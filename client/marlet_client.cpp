@@ -39,7 +39,7 @@ int MarletClient::GetFromUserSession(Json::Value& headers) {
     return 1;
 }
 
-int MarletClient::GetResponseCode(Json::Value reply) { return ResponseCodeOf(reply); }
+int MarletClient::GetResponseCode(const Json::Value& reply) { return ResponseCodeOf(reply); }
 
 std::ostream& MarletClient::GetLOG() { return std::cout; }
 
