@@ -3,12 +3,17 @@
 #include <system_error>
 
 #include "client/form_encoding.h"
-#include "client/marlet_client.h"
 #include "platform/failure_report.h"
 
-CAsynRequest::CAsynRequest(std::string* uri, Json::Value* params, Json::Value* header, CallBackFunc callBack,
-                           void* anyPointer)
-    : uri_(uri), params_(params), header_(header), callBack_(callBack), anyPointer_(anyPointer) {}
+CAsynRequest::CAsynRequest(CJsonHttpClient& client, RequestUrlOf urlOf, std::string* uri, Json::Value* params,
+                           Json::Value* header, CallBackFunc callBack, void* anyPointer)
+    : client_(client),
+      urlOf_(urlOf),
+      uri_(uri),
+      params_(params),
+      header_(header),
+      callBack_(callBack),
+      anyPointer_(anyPointer) {}
 
 CAsynRequest::~CAsynRequest() {
     if (thread_ && thread_->joinable()) thread_->join();
@@ -28,8 +33,7 @@ void CAsynRequest::Execute(CAsynRequest* request) {
     Json::Value result;
     // The callback runs for every request: one that failed here gets a failure result.
     if (auto failure = platform::RunGuarded("the request " + *request->uri_, [&] {
-            MarletClient::client.Post(MarletClient::GetRequestURL(*request->uri_), *request->params_, *request->header_,
-                                      result);
+            request->client_.Post(request->urlOf_(*request->uri_), *request->params_, *request->header_, result);
         }))
         SetLocalFailure(*failure, result);
     CallBackSafely(request->callBack_, result, request->anyPointer_);
@@ -38,7 +42,7 @@ void CAsynRequest::Execute(CAsynRequest* request) {
 
 void CAsynRequestManager::AddToList(std::string path, Json::Value params, Json::Value headers, CallBackFunc callBack,
                                     void* anyPointer) {
-    CAsynRequest request(&path, &params, &headers, callBack, anyPointer);
+    CAsynRequest request(client_, urlOf_, &path, &params, &headers, callBack, anyPointer);
     if (!request.ExecutePost()) {
         // Nothing was sent, yet the caller's callback still completes the request.
         Json::Value result;

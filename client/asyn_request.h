@@ -9,12 +9,17 @@
 
 #include "client/json_http_client.h"
 
+// Where a request's path is sent (the service's address followed by the path); called on the
+// request's own thread.
+using RequestUrlOf = std::string (*)(const std::string& path);
+
 // One asynchronous request: the exchange and its callback run on a thread of their own.
 // The request does not own what it points to; whoever creates it keeps those alive until the
 // request is destroyed, and destruction waits for the thread.
 class CAsynRequest {
 public:
-    CAsynRequest(std::string* uri, Json::Value* params, Json::Value* header, CallBackFunc callBack, void* anyPointer);
+    CAsynRequest(CJsonHttpClient& client, RequestUrlOf urlOf, std::string* uri, Json::Value* params,
+                 Json::Value* header, CallBackFunc callBack, void* anyPointer);
     // Copying would leave two owners of one thread.
     CAsynRequest(const CAsynRequest&) = delete;
     CAsynRequest& operator=(const CAsynRequest&) = delete;
@@ -36,6 +41,8 @@ private:
     std::unique_ptr<std::thread> thread_;
     std::atomic<bool> started_{false};
     std::atomic<bool> over_{false};
+    CJsonHttpClient& client_;
+    RequestUrlOf urlOf_;
     std::string* uri_;
     Json::Value* params_;
     Json::Value* header_;
@@ -44,10 +51,11 @@ private:
 };
 
 // Runs asynchronous requests: each on its own thread, the caller waiting until the exchange
-// and the callback are done, so requests from one thread stay in order.
+// and the callback are done, so requests from one thread stay in order. Each is posted through
+// client to urlOf(path); both outlive the manager.
 class CAsynRequestManager {
 public:
-    CAsynRequestManager() = default;
+    CAsynRequestManager(CJsonHttpClient& client, RequestUrlOf urlOf) : client_(client), urlOf_(urlOf) {}
     void AddToList(std::string path, Json::Value params, Json::Value headers, CallBackFunc callBack, void* anyPointer);
     bool IsStopped() const { return stopped_; }
 
@@ -57,5 +65,7 @@ private:
     // Marks the manager stopped; later requests still run.
     void StopManager() { stopped_ = true; }
 
+    CJsonHttpClient& client_;
+    RequestUrlOf urlOf_;
     std::atomic<bool> stopped_{false};
 };

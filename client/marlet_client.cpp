@@ -1,9 +1,8 @@
 #include "client/marlet_client.h"
 
-#include <cctype>
-#include <charconv>
 #include <iostream>
-#include <string_view>
+
+#include "client/reply_fields.h"
 
 // NOLINTNEXTLINE(cert-err58-cpp): the client's globals are built before main; failing there cannot be handled anywhere
 MarletConfig MarletClient::Config;
@@ -40,30 +39,15 @@ int MarletClient::GetFromUserSession(Json::Value& headers) {
     return 1;
 }
 
-int MarletClient::GetResponseCode(Json::Value reply) {
-    if (!reply.isObject() || !reply.isMember("code")) return -1;
-    const Json::Value& code = reply["code"];
-    if (code.isInt()) return code.asInt();
-    if (code.isString()) {
-        // The number at the start of the text, as C's decimal conversion reads it (0 when there is
-        // none); one beyond int is no code at all rather than undefined behaviour.
-        std::string_view text = code.asCString();
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-        if (text.starts_with('+')) text.remove_prefix(1);
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc::result_out_of_range) return -1;
-        return error == std::errc() ? value : 0;
-    }
-    return -1;
-}
+int MarletClient::GetResponseCode(const Json::Value& reply) { return ResponseCodeOf(reply); }
 
 std::ostream& MarletClient::GetLOG() { return std::cout; }
 
 CAsynRequestManager& MarletClient::AsynRequestManager() {
     static std::once_flag created;
     std::call_once(created, [] {
-        if (cAsynRequestManager.load() == nullptr) cAsynRequestManager = new CAsynRequestManager();
+        if (cAsynRequestManager.load() == nullptr)
+            cAsynRequestManager = new CAsynRequestManager(client, &GetRequestURL);
     });
     return *cAsynRequestManager.load();
 }

@@ -59,7 +59,7 @@ public:
     static std::shared_ptr<MarletSession> GetUserSession();
     // 1 after stamping client_tag, usr_id, usr_name and usr_token; 0 without a session; -1 on failure.
     static int GetFromUserSession(Json::Value& headers);
-    static int GetResponseCode(Json::Value reply);
+    static int GetResponseCode(const Json::Value& reply);
     static std::ostream& GetLOG();
 
     static int PostRequest(const std::string& path, const Json::Value& params, const Json::Value& headers,

@@ -20,3 +20,6 @@ std::optional<std::int64_t> NonNegativeInteger(const Json::Value& value);
 std::optional<std::string> IdText(const Json::Value& value);
 // A string member's text, an integer in decimal, else empty.
 std::string TextOf(const Json::Value& value);
+// A reply's "code": an integer as it is, a text by the number at its start (0 when there is none);
+// -1 for no object, no code, a code of another type or one beyond int.
+int ResponseCodeOf(const Json::Value& reply);

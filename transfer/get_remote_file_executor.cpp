@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "client/marlet_client.h"
-#include "transfer/client_link.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/local_files.h"
 #include "transfer/partial_file.h"
-#include "transfer/task_manager.h"
+#include "transfer/service_link.h"
 
 namespace {
 
@@ -86,24 +84,23 @@ void CGetRemoteFileExecutor::Work(const std::shared_ptr<CTask>& task, CTask::Run
     if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
 
     const std::string fileId = task->GetFileId();
-    RequestSize rangeSize(kRangeBytes, kLargestRangeBytes, MarletClient::Config.GetPinRequestSizes());
+    ServiceLink& link = task->Link();
+    RequestSize rangeSize(kRangeBytes, kLargestRangeBytes, link.PinRequestSizes());
     TransferPacer pacer(*task, run);
     bool madeProgress = false;
     const char* path = kFirstBatchPath;
     while (task->IsRunActive(run)) {
         Json::Value headers(Json::objectValue);
-        if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
+        if (!link.StampSession(headers)) return EndRunForRetry(task, run, false);
         headers["f_id"] = fileId;
-        const std::int64_t moved = GetRemoteFile(MarletClient::client, MarletClient::GetRequestURL(path),
+        const std::int64_t moved = GetRemoteFile(link.HttpClient(), link.RequestUrl(path),
                                                  Json::Value(Json::objectValue), headers, *task, run, rangeSize, pacer);
         madeProgress = madeProgress || moved > 0;
         path = kFurtherBatchPath;
         if (!task->IsRunActive(run)) break;
 
-        Json::Value reply;
-        MarletClient::FmGetFileInfo(fileId, reply);
+        const std::int64_t remoteSize = link.QueryRemoteFileSize(fileId);
         if (!task->IsRunActive(run)) break;
-        const std::int64_t remoteSize = RemoteFileSizeOf(reply);
         if (remoteSize < 0) return EndRunForRetry(task, run, madeProgress);
         switch (FinishIfComplete(task, run, remoteSize)) {
             case Check::Finished:

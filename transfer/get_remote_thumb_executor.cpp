@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "client/marlet_client.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/local_files.h"
+#include "transfer/service_link.h"
 
 CGetRemoteThumbExecutor::CGetRemoteThumbExecutor(const std::shared_ptr<CTask>& task)
     : CTaskWorkerExecuter(task, &CGetRemoteThumbExecutor::Work) {}
@@ -16,10 +16,12 @@ void CGetRemoteThumbExecutor::Work(const std::shared_ptr<CTask>& task, CTask::Ru
     const std::string localPath = task->GetFileLocalPath();
     if (PathIsTaken(localPath)) return EndRunWith(task, run, CTask::kStateCompleted, 100);
 
+    ServiceLink& link = task->Link();
     Json::Value headers(Json::objectValue);
-    if (MarletClient::GetFromUserSession(headers) != 1) return EndRunForRetry(task, run, false);
+    if (!link.StampSession(headers)) return EndRunForRetry(task, run, false);
     headers["f_id"] = task->GetFileId();
-    GetRemoteThumbFile(MarletClient::client, MarletClient::GetRequestURL("/fm/download/thumb"), headers, *task, run);
+    GetRemoteThumbFile(link.HttpClient(), link.RequestUrl("/fm/download/thumb"), headers, *task, run,
+                       ThumbAttempts(link.MaxRetry()));
     if (!task->IsRunActive(run)) return task->EndRun(run);
 
     const std::string partialPath = localPath + kPartialFileSuffix;

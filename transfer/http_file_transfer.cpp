@@ -12,10 +12,9 @@
 
 #include "client/curl_handles.h"
 #include "client/form_encoding.h"
-#include "client/marlet_client.h"
 #include "transfer/partial_file.h"
 #include "transfer/range_reply.h"
-#include "transfer/task_manager.h"
+#include "transfer/task_sink.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ void FailOnLocalFile(CTask& task, CTask::RunToken run) {
         if (!task.IsRunActive(run)) return;
         task.ChangeState(CTask::kStateDeleted);
     }
-    CTaskManager::GetInstance()->Save(&task);
+    task.Sink().SaveTask(task);
 }
 
 FilePtr OpenPartialFile(const std::string& path, const char* mode) { return FilePtr(std::fopen(path.c_str(), mode)); }
@@ -216,7 +215,7 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
 }
 
 void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& headers, CTask& task,
-                        CTask::RunToken run) {
+                        CTask::RunToken run, int attempts) {
     const std::string partialPath = task.GetFileLocalPath() + kPartialFileSuffix;
     CurlEasyPtr handle = client.NewHandle();
     if (!handle) return;
@@ -227,7 +226,7 @@ void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, c
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    int attemptsLeft = ThumbAttempts(MarletClient::Config.GetMaxRetry());
+    int attemptsLeft = attempts;
     bool done = false;
     while (!done && attemptsLeft-- > 0 && task.IsRunActive(run)) {
         const FilePtr file = OpenPartialFile(partialPath, "wb");  // a retry starts afresh

@@ -45,16 +45,16 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
 // asked range, the run is still current and the file is exactly as long as the range's offset. Stops when the file is
 // complete, the run is no longer active, the file changed under it, or after kFailuresPerBatch failed requests in a
 // row. An unknown or zero size makes no request. When the partial file cannot be opened or written the task fails (-2)
-// and is saved. Returns the bytes appended.
+// and is saved through its sink. Returns the bytes appended.
 std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
                            const Json::Value& headers, CTask& task, CTask::RunToken run, RequestSize& rangeSize,
                            TransferPacer& pacer);
 
-// One GET of a whole small file (a thumbnail) into the task's local path + ".tmp", repeated on
-// failure up to the configured retry count (3 when it is 0) while the run is active. Every attempt
-// starts the partial file afresh; an error status counts as a failure and leaves it empty.
+// One GET of a whole small file (a thumbnail) into the task's local path + ".tmp", made up to
+// attempts times while it fails and the run is active. Every attempt starts the partial file
+// afresh; an error status counts as a failure and leaves it empty.
 void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& headers, CTask& task,
-                        CTask::RunToken run);
+                        CTask::RunToken run, int attempts);
 
 // Attempts GetRemoteThumbFile makes at most for a configured retry count.
 int ThumbAttempts(int maxRetry);

@@ -7,12 +7,13 @@
 #include <optional>
 
 #include "client/base64.h"
-#include "client/marlet_client.h"
+#include "client/reply_fields.h"
 #include "client/text_encoding.h"
 #include "transfer/file_splitting.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/request_size.h"
-#include "transfer/task_manager.h"
+#include "transfer/service_link.h"
+#include "transfer/task_sink.h"
 #include "transfer/transfer_pacer.h"
 #include "transfer/upload_replies.h"
 
@@ -42,20 +43,20 @@ void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::
     const std::string localPath = task->GetFileLocalPath();
     const std::string folderId = task->GetFolderId();
     const std::string wireName = ToWireText(task->GetFileName());
+    ServiceLink& link = task->Link();
     bool madeProgress = false;
     std::int64_t savedAt = 0;
-    RequestSize pieceSize(kPieceSize, kLargestPieceSize,
-                          MarletClient::Config.GetPinRequestSizes() || task->IsLimitedToSmallPieces());
+    RequestSize pieceSize(kPieceSize, kLargestPieceSize, link.PinRequestSizes() || task->IsLimitedToSmallPieces());
     TransferPacer pacer(*task, run);
     while (task->IsRunActive(run)) {
         Json::Value headers(Json::objectValue);
-        if (MarletClient::GetFromUserSession(headers) != 1) break;
+        if (!link.StampSession(headers)) break;
         const std::int64_t fileSize = LocalFileSize(localPath);
         if (fileSize < 1) break;
 
         Json::Value verify;
-        MarletClient::FmUploadVerify(folderId, wireName, fileSize, verify);
-        const int verifyCode = MarletClient::GetResponseCode(verify);
+        link.VerifyUpload(folderId, wireName, fileSize, verify);
+        const int verifyCode = ResponseCodeOf(verify);
         if (verifyCode == kVerifyAlreadyComplete) return EndRunWith(task, run, CTask::kStateCompleted, 100);
         if (verifyCode != kVerifyGoOn) break;
         headers["f_pid"] = folderId;
@@ -65,7 +66,7 @@ void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::
         const std::string md5 = task->GetFileMD5();
         if (md5.empty() || !task->IsRunActive(run)) break;
         Json::Value state;
-        MarletClient::FmUploadState(task->GetPreSName(), state);
+        link.UploadState(task->GetPreSName(), state);
         const std::optional<UploadResume> resume = ResumePointOf(state, fileSize);
         if (!resume) break;
         const std::string& sname = resume->sname;
@@ -76,22 +77,21 @@ void CMultiPostRequestExecuter::Work(const std::shared_ptr<CTask>& task, CTask::
         if (!task->IsRunActive(run)) break;
 
         const std::int64_t pieceBytes = pieceSize.Bytes();
-        const std::optional<std::string> piece =
-            SplitFilePiece(MarletClient::Config.GetTempFolder(), localPath, skip, pieceBytes);
+        const std::optional<std::string> piece = SplitFilePiece(link.TempFolder(), localPath, skip, pieceBytes);
         if (!piece) break;
         task->SetSkipOnStart(skip);
         const bool newName = sname != task->GetPreSName();
         task->SetPreSName(sname);
         Json::Value answer;
         const auto sent = std::chrono::steady_clock::now();
-        MultiFormPost(MarletClient::client, MarletClient::GetRequestURL("/fm/upload"), Json::Value(Json::objectValue),
-                      headers, {*piece}, answer, &pacer);
+        MultiFormPost(link.HttpClient(), link.RequestUrl("/fm/upload"), Json::Value(Json::objectValue), headers,
+                      {*piece}, answer, &pacer);
         std::remove(piece->c_str());
         if (!task->IsRunActive(run)) break;
 
         task->ChangePercentage(static_cast<int>(skip * 100 / fileSize));
         if (newName || MillisecondsNow() - savedAt >= kSaveIntervalMs) {
-            CTaskManager::GetInstance()->Save(task.get());
+            task->Sink().SaveTask(*task);
             savedAt = MillisecondsNow();
         }
 

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "client/md5.h"
-#include "transfer/client_link.h"
+#include "transfer/service_link.h"
 #include "transfer/task_executer.h"
-#include "transfer/task_manager.h"
+#include "transfer/task_sink.h"
 
 namespace {
 
@@ -34,10 +34,12 @@ std::int64_t LocalFileSize(const std::string& path) {
 
 }  // namespace
 
-CTask::CTask(int taskId, std::string taskName, int percentage, std::string fileId, std::string fileName,
-             std::string folderId, std::string localPath, bool upload, int state, int priority, std::string preSName,
-             int background, int taskType)
-    : taskId_(taskId),
+CTask::CTask(TaskSink& sink, ServiceLink& link, int taskId, std::string taskName, int percentage, std::string fileId,
+             std::string fileName, std::string folderId, std::string localPath, bool upload, int state, int priority,
+             std::string preSName, int background, int taskType)
+    : sink_(sink),
+      link_(link),
+      taskId_(taskId),
       taskName_(std::move(taskName)),
       fileName_(std::move(fileName)),
       folderId_(std::move(folderId)),
@@ -51,7 +53,7 @@ CTask::CTask(int taskId, std::string taskName, int percentage, std::string fileI
       priority_(priority),
       taskType_(taskType),
       startTime_(SecondsNow()) {
-    fileSize_ = upload_ ? LocalFileSize(localPath_) : QueryRemoteFileSize(fileId_);
+    fileSize_ = upload_ ? LocalFileSize(localPath_) : link_.QueryRemoteFileSize(fileId_);
 }
 
 CTask::~CTask() = default;
@@ -87,7 +89,7 @@ void CTask::ChangePercentage(int percentage) {
     UpdateView();
 }
 
-void CTask::UpdateView() { CTaskManager::GetInstance()->CallUpdateTaskView(this); }
+void CTask::UpdateView() { sink_.TaskChanged(*this); }
 
 void CTask::SetStartState(bool started) {
     if (started) startTime_ = SecondsNow();
@@ -192,7 +194,7 @@ std::chrono::milliseconds CTask::GetRetryPause() const {
 bool CTask::IsDueToStart() const { return SteadyMsNow() >= dueAtMs_; }
 
 std::int64_t CTask::GetTaskFileSize() {
-    if (!upload_ && fileSize_ == -1) fileSize_ = QueryRemoteFileSize(GetFileId());
+    if (!upload_ && fileSize_ == -1) fileSize_ = link_.QueryRemoteFileSize(GetFileId());
     return fileSize_;
 }
 

@@ -9,10 +9,14 @@
 #include <string>
 
 class ITaskExecuter;
+class ServiceLink;
+class TaskSink;
 
 // One transfer: an upload of a local file, a download of a remote file or of a thumbnail.
 // Tasks are shared objects (std::make_shared): a running worker keeps its own reference.
 // Fields read and written by several threads are atomics or guarded by the task's mutexes.
+// A task reports its changes and saves to its sink and reaches the service through its link;
+// the executors of its runs use both through the task. Both outlive the task and its workers.
 class CTask : public std::enable_shared_from_this<CTask> {
 public:
     // Identifies one run (one Start); a worker whose run is no longer current must stop.
@@ -31,12 +35,15 @@ public:
     static constexpr int kPriorityNormal = 0;
     static constexpr int kPriorityUserStarted = INT_MAX;
 
-    CTask(int taskId, std::string taskName, int percentage, std::string fileId, std::string fileName,
-          std::string folderId, std::string localPath, bool upload, int state, int priority, std::string preSName,
-          int background, int taskType);
+    CTask(TaskSink& sink, ServiceLink& link, int taskId, std::string taskName, int percentage, std::string fileId,
+          std::string fileName, std::string folderId, std::string localPath, bool upload, int state, int priority,
+          std::string preSName, int background, int taskType);
     ~CTask();
     CTask(const CTask&) = delete;
     CTask& operator=(const CTask&) = delete;
+
+    TaskSink& Sink() const { return sink_; }
+    ServiceLink& Link() const { return link_; }
 
     int GetTaskId() const { return taskId_; }
     std::string GetTaskName() const { return taskName_; }
@@ -71,7 +78,7 @@ public:
     void ChangeState(int state);
     // Values outside 0..100 are ignored.
     void ChangePercentage(int percentage);
-    // Hands the task to the task manager's update callback.
+    // Tells the sink that the task changed.
     void UpdateView();
     void SetStartState(bool started);
     bool IsRunning() const;
@@ -132,6 +139,8 @@ public:
     std::recursive_mutex& GetLock() { return lock_; }
 
 private:
+    TaskSink& sink_;
+    ServiceLink& link_;
     const int taskId_;
     const std::string taskName_;
     const std::string fileName_;

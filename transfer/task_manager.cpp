@@ -7,8 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "client/marlet_client.h"
-#include "transfer/client_link.h"
+#include "transfer/service_link.h"
 #include "transfer/task.h"
 #include "transfer/task_store.h"
 #include "transfer/task_worker_executer.h"
@@ -68,19 +67,13 @@ int ThumbnailFileNumber(const std::string& fileId) {
 
 }  // namespace
 
-CTaskManager::CTaskManager() : monitor_(*this) {}
+CTaskManager::CTaskManager(ServiceLink& link) : link_(link), monitor_(*this) {}
 
-CTaskManager* CTaskManager::GetInstance() {
-    // Never destroyed: detached workers may still report into it while the process ends.
-    static CTaskManager* const instance = new CTaskManager;
-    return instance;
-}
-
-void CTaskManager::_Init() { InitOnce(MarletClient::Config.GetDbFilePath()); }
+void CTaskManager::_Init() { InitOnce(link_.TaskDatabaseFolder()); }
 
 void CTaskManager::InitOnce(const std::string& databaseFolder) {
     if (inited_) return;
-    if (const std::optional<std::string> file = TaskDatabaseFile(databaseFolder)) _Init(*file);
+    if (const std::optional<std::string> file = link_.TaskDatabaseFile(databaseFolder)) _Init(*file);
 }
 
 void CTaskManager::_Init(const std::string& databaseFile) {
@@ -165,9 +158,9 @@ void CTaskManager::CallInsertToTaskView(CTask* task) {
     if (callBack && task && !task->IsBackGround()) callBack(task);
 }
 
-void CTaskManager::CallUpdateTaskView(CTask* task) {
+void CTaskManager::TaskChanged(CTask& task) {
     const TaskViewCallBack callBack = updateTaskCallBack_;
-    if (callBack && task && !task->IsBackGround()) callBack(task);
+    if (callBack && !task.IsBackGround()) callBack(&task);
 }
 
 void CTaskManager::CreateTaskView() {
@@ -264,31 +257,27 @@ std::shared_ptr<CTaskStore> CTaskManager::CurrentStore() {
     return store_;
 }
 
-namespace {
-
 // Tasks read back from the database or restarted keep to the limits in force, like new ones.
-CTaskManager::TaskPtr WithConfiguredLimit(CTaskManager::TaskPtr task) {
-    task->SetMaxSpeed(task->IsUpload() ? MaxUploadSpeed() : MaxDownloadSpeed());
+CTaskManager::TaskPtr CTaskManager::WithConfiguredLimit(TaskPtr task) {
+    task->SetMaxSpeed(task->IsUpload() ? link_.MaxUploadSpeed() : link_.MaxDownloadSpeed());
     return task;
 }
 
-}  // namespace
-
 CTaskManager::TaskPtr CTaskManager::MakeTask(const TaskRow& row) {
-    return WithConfiguredLimit(std::make_shared<CTask>(row.taskId, row.taskName, row.percentage, row.fileId,
-                                                       row.fileName, row.folderId, row.localPath, row.upload, row.state,
-                                                       row.priority, row.preSName, row.background, CTask::kTypeFile));
+    return WithConfiguredLimit(std::make_shared<CTask>(
+        *this, link_, row.taskId, row.taskName, row.percentage, row.fileId, row.fileName, row.folderId, row.localPath,
+        row.upload, row.state, row.priority, row.preSName, row.background, CTask::kTypeFile));
 }
 
 CTaskManager::TaskPtr CTaskManager::RestartFinished(const CTask& finished, const std::string& fileId) {
     return WithConfiguredLimit(std::make_shared<CTask>(
-        finished.GetTaskId(), finished.GetTaskName(), 0, fileId, finished.GetFileName(), finished.GetFolderId(),
-        finished.GetFileLocalPath(), finished.IsUpload(), CTask::kStateStopped, CTask::kPriorityNormal, "",
-        finished.IsBackGround() ? 1 : 0, CTask::kTypeFile));
+        *this, link_, finished.GetTaskId(), finished.GetTaskName(), 0, fileId, finished.GetFileName(),
+        finished.GetFolderId(), finished.GetFileLocalPath(), finished.IsUpload(), CTask::kStateStopped,
+        CTask::kPriorityNormal, "", finished.IsBackGround() ? 1 : 0, CTask::kTypeFile));
 }
 
 void CTaskManager::ApplySpeedLimits(int maxUploadSpeed, int maxDownloadSpeed) {
-    SetMaxSpeeds(maxUploadSpeed, maxDownloadSpeed);
+    link_.SetMaxSpeeds(maxUploadSpeed, maxDownloadSpeed);
     std::lock_guard lock(listMutex_);
     for (const auto& [id, task] : task_list) WithConfiguredLimit(task);
     for (const TaskPtr& task : backgroundTasks_) WithConfiguredLimit(task);
@@ -421,9 +410,9 @@ CTaskManager::TaskPtr CTaskManager::CreateImmediatelyDownloadTask(const std::str
     result["task_id"] = taskId;
     TaskPtr task = GetTask(taskId);
     if (!task) {
-        auto created =
-            std::make_shared<CTask>(taskId, "back download " + localPath, 0, fileId, fileId, "-1", localPath, false,
-                                    CTask::kStateStopped, CTask::kPriorityNormal, "", 1, CTask::kTypeThumbnail);
+        auto created = std::make_shared<CTask>(*this, link_, taskId, "back download " + localPath, 0, fileId, fileId,
+                                               "-1", localPath, false, CTask::kStateStopped, CTask::kPriorityNormal, "",
+                                               1, CTask::kTypeThumbnail);
         std::lock_guard lock(listMutex_);
         task = task_list.try_emplace(taskId, created).first->second;  // or the one listed meanwhile
     }

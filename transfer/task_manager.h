@@ -13,25 +13,30 @@
 #include "client/json_http_client.h"
 #include "client/task_manager_port.h"
 #include "transfer/task_monitor.h"
+#include "transfer/task_sink.h"
 
 class CTask;
 class CTaskStore;
+class ServiceLink;
 struct TaskRow;
 
 // Owns every transfer task of the signed-in user: creates them, keeps them in one list keyed by
 // task id, persists them in the user's task database, carries out the user's start, stop and
 // delete commands, tells the transfer view about new and changed tasks, and runs the monitor.
+// It is the sink of every task it makes and hands each its own link to the service.
 //
 // Locks: the list mutex guards the task list (and Save); a task's own lock guards the user's
 // commands on it. The list mutex is never taken while a task lock is held; the view callbacks
 // run under either and must not call back into the manager.
-class CTaskManager : public ITaskManagerPort {
+class CTaskManager : public ITaskManagerPort, public TaskSink {
 public:
     using TaskPtr = std::shared_ptr<CTask>;
     using TaskList = std::vector<TaskPtr>;
     // Completion of a creation request: the result object and the caller's pointer.
     using ResultCallBack = CallBackFunc;
 
+    // The process-wide manager, linked to the service client (made at the edge where the
+    // transfer subsystem meets the client: task_manager_registration.cpp).
     static CTaskManager* GetInstance();
 
     // Opens the signed-in user's task database in the configured database folder, creates its
@@ -64,7 +69,10 @@ public:
     TaskViewCallBack GetTaskViewNewTaskCallBack() const { return newTaskCallBack_; }
     TaskViewCallBack GetTaskViewUpdateTaskCallBack() const { return updateTaskCallBack_; }
     void CallInsertToTaskView(CTask* task);
-    void CallUpdateTaskView(CTask* task);
+    // TaskSink: the update callback, for tasks that are not background ones.
+    void TaskChanged(CTask& task) override;
+    // TaskSink: Save.
+    void SaveTask(CTask& task) override { Save(&task); }
     // Announces every listed non-background task, in id order.
     void CreateTaskView();
 
@@ -108,9 +116,10 @@ public:
     void Save(CTask* task);
 
 private:
-    CTaskManager();
+    explicit CTaskManager(ServiceLink& link);
 
     std::shared_ptr<CTaskStore> CurrentStore();
+    TaskPtr WithConfiguredLimit(TaskPtr task);
     TaskPtr MakeTask(const TaskRow& row);
     // A new task for the row of a finished one: waiting, 0 %, without server-side name.
     TaskPtr RestartFinished(const CTask& finished, const std::string& fileId);
@@ -121,6 +130,8 @@ private:
     TaskList SelectListed(Filter filter);
     template <typename Filter>
     int CountListed(Filter filter);
+
+    ServiceLink& link_;
 
     std::mutex lifecycleMutex_;  // _Init, _UnInit and the monitor's start and stop
     std::atomic<bool> inited_{false};

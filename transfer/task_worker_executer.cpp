@@ -1,7 +1,7 @@
 #include "transfer/task_worker_executer.h"
 
 #include "platform/failure_report.h"
-#include "transfer/task_manager.h"
+#include "transfer/task_sink.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -97,7 +97,7 @@ bool CTaskWorkerExecuter::SetIfRunActive(CTask& task, CTask::RunToken run, int s
 
 void CTaskWorkerExecuter::EndRunForRetry(const std::shared_ptr<CTask>& task, CTask::RunToken run, bool madeProgress) {
     task->RecordRunProgress(madeProgress);
-    if (SetIfRunActive(*task, run, CTask::kStateStopped)) CTaskManager::GetInstance()->Save(task.get());
+    if (SetIfRunActive(*task, run, CTask::kStateStopped)) task->Sink().SaveTask(*task);
     task->EndRun(run);
 }
 
@@ -105,7 +105,7 @@ void CTaskWorkerExecuter::EndRunWith(const std::shared_ptr<CTask>& task, CTask::
                                      int percentage) {
     if (SetIfRunActive(*task, run, state, percentage)) {
         task->SetTrransfSpeed(0);
-        CTaskManager::GetInstance()->Save(task.get());
+        task->Sink().SaveTask(*task);
     }
     task->EndRun(run);
 }

@@ -13,9 +13,10 @@
 // A worker body:
 // - checks task->IsRunActive(run) between steps and ends as soon as it is false (the user
 //   paused or deleted the task, or a newer run replaced this one);
-// - saves through CTaskManager::Save, never while holding the task's lock;
+// - saves through the task's sink (task->Sink().SaveTask), never while holding the task's lock;
 // - reports whether the run moved any bytes with RecordRunProgress, so that a refusing
 //   service is not retried at once;
+// - reaches the service only through the task's link (task->Link());
 // - ends with task->EndRun(run).
 // Anything the body throws ends its run for a paced retry (logged); a failure of that ending is
 // reported and the run ended all the same. When the body has returned, the task hears

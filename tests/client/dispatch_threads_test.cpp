@@ -52,7 +52,7 @@ TEST(AsynRequests, CallsFromOneThreadRunStrictlyInOrder) {
         return R"({"code":0,"seen":")" + request.body + "\"}";
     });
     MarletClient::Config.SetServerUrl(server.Url());
-    CAsynRequestManager manager;
+    CAsynRequestManager manager(MarletClient::client, &MarletClient::GetRequestURL);
     Json::Value first;
     first["n"] = 1;
     Json::Value second;
@@ -77,7 +77,7 @@ TEST(AsynRequests, CallsFromTwoThreadsRunSideBySide) {
         return std::string(R"({"code":0})");
     });
     MarletClient::Config.SetServerUrl(server.Url());
-    CAsynRequestManager manager;
+    CAsynRequestManager manager(MarletClient::client, &MarletClient::GetRequestURL);
     auto call = [&] { manager.AddToList("/x", 0, 0, nullptr, nullptr); };
     std::thread first(call);
     std::thread second(call);
@@ -96,7 +96,7 @@ void Count(Json::Value& result, void* counter) {
 TEST(AsynRequests, ThrowingCallbackLeavesTheCallerWorking) {
     RecordingServer server;
     MarletClient::Config.SetServerUrl(server.Url());
-    CAsynRequestManager manager;
+    CAsynRequestManager manager(MarletClient::client, &MarletClient::GetRequestURL);
     EXPECT_NO_THROW(manager.AddToList("/x", 0, 0, &Throw, nullptr));
     std::atomic<int> succeeded = 0;
     manager.AddToList("/y", 0, 0, &Count, &succeeded);
@@ -115,7 +115,11 @@ TEST(AsynRequests, AThrowingCallbackIsReportedAndTheRequestThreadEndsNormally) {
         std::function<void()> request;
     };
     const Way ways[] = {
-        {"request manager", [] { CAsynRequestManager().AddToList("/x", 0, 0, &Throw, nullptr); }},
+        {"request manager",
+         [] {
+             CAsynRequestManager(MarletClient::client, &MarletClient::GetRequestURL)
+                 .AddToList("/x", 0, 0, &Throw, nullptr);
+         }},
         {"http client", [&] { MarletClient::client.Post(server.Url() + "/y", 0, 0, &Throw, nullptr); }},
     };
     for (const auto& way : ways) {

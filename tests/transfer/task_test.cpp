@@ -6,22 +6,31 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include "client/json_http_client.h"
+#include "transfer/client_link.h"
+#include "transfer/service_link.h"
 #include "transfer/task_executer.h"
+#include "transfer/task_sink.h"
 #include "transfer_test_support.h"
 
 namespace {
 
+// These tasks report to the program's manager and reach the service through the program's link,
+// as the manager's own tasks do.
+ClientLink clientLink;
+
 std::shared_ptr<CTask> MakeDownload(int id, int background = 0, int type = CTask::kTypeFile) {
-    return std::make_shared<CTask>(id, "DownLoad for 7", 0, "7", "a.txt", "", "/tmp/a.txt", false, CTask::kStateStopped,
-                                   0, "", background, type);
+    return std::make_shared<CTask>(*CTaskManager::GetInstance(), clientLink, id, "DownLoad for 7", 0, "7", "a.txt", "",
+                                   "/tmp/a.txt", false, CTask::kStateStopped, 0, "", background, type);
 }
 
 std::shared_ptr<CTask> MakeUpload(int id, const std::string& path) {
-    return std::make_shared<CTask>(id, "upload x", 0, "-1", "x", "5", path, true, CTask::kStateStopped, 0, "", 0,
-                                   CTask::kTypeFile);
+    return std::make_shared<CTask>(*CTaskManager::GetInstance(), clientLink, id, "upload x", 0, "-1", "x", "5", path,
+                                   true, CTask::kStateStopped, 0, "", 0, CTask::kTypeFile);
 }
 
 TEST(Task, ChangePercentageKeepsOnlyValuesFromZeroToHundred) {
@@ -155,6 +164,103 @@ TEST(TaskWorker, AThrowingBodyEndsItsRunForARetry) {
     }
     SetTaskExecuterFactory(TaskExecuterKind::FileDownload, nullptr);
     SetTaskExecuterFactory(TaskExecuterKind::Upload, nullptr);
+}
+
+// A link of the test's own, signed in or not, to a remote file of 10 bytes; no service is behind it
+// and none of the runs below reaches one.
+class OfflineLink : public ServiceLink {
+public:
+    explicit OfflineLink(bool signedIn) : signedIn_(signedIn) {}
+    bool StampSession(Json::Value& headers) override {
+        if (signedIn_) headers["usr_token"] = "t";
+        return signedIn_;
+    }
+    std::string RequestUrl(const std::string& path) override { return "http://127.0.0.1:9" + path; }
+    const CJsonHttpClient& HttpClient() override { return client_; }
+    void VerifyUpload(const std::string&, const std::string&, std::int64_t, Json::Value& reply) override {
+        reply["code"] = 1;
+    }
+    void UploadState(const std::string&, Json::Value& reply) override { reply["code"] = 1; }
+    bool PinRequestSizes() override { return false; }
+    std::string TempFolder() override { return std::filesystem::temp_directory_path().string(); }
+    int MaxRetry() override { return 0; }
+    std::int64_t QueryRemoteFileSize(const std::string&) override { return 10; }
+    int MaxUploadSpeed() override { return 0; }
+    int MaxDownloadSpeed() override { return 0; }
+    void SetMaxSpeeds(int, int) override {}
+    std::string TaskDatabaseFolder() override { return ""; }
+    std::optional<std::string> TaskDatabaseFile(const std::string&) override { return std::nullopt; }
+
+private:
+    const bool signedIn_;
+    CJsonHttpClient client_;
+};
+
+// Records every save: what the row would hold, and whether the task's lock was held meanwhile
+// (the manager's save takes its list mutex, which is never taken under a task's lock).
+class RecordingSink : public TaskSink {
+public:
+    struct Save {
+        int state;
+        int percentage;
+        bool underTaskLock;
+    };
+    void TaskChanged(CTask&) override {}
+    void SaveTask(CTask& task) override {
+        bool underTaskLock = false;
+        std::thread([&] {
+            const std::unique_lock probe(task.GetLock(), std::try_to_lock);
+            underTaskLock = !probe.owns_lock();
+        }).join();
+        std::lock_guard lock(mutex_);
+        saves_.push_back({task.GetTaskState(), task.GetTaskPercentage(), underTaskLock});
+    }
+    std::vector<Save> Saves() const {
+        std::lock_guard lock(mutex_);
+        return saves_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Save> saves_;
+};
+
+// The built-in executors end a run in each of these ways before any request; each ending must
+// reach the task's own sink exactly once, after the final state is set and outside the task's
+// lock, or the row keeps the running state over a restart (or the save deadlocks the manager).
+TEST(TaskWorker, EveryEndOfARunIsSavedOnceToTheTasksOwnSinkOutsideItsLock) {
+    TempFolder folder;
+    const std::string taken = folder.File("taken.bin");
+    std::ofstream(taken) << "x";
+    const struct {
+        const char* name;
+        bool upload;
+        bool signedIn;
+        std::string localPath;
+        int state;
+        int percentage;
+    } cases[] = {
+        {"download without a session", false, false, folder.File("a.bin"), CTask::kStateStopped, 0},
+        {"download into a missing folder", false, true, folder.File("none/a.bin"), CTask::kStateDeleted, 0},
+        {"download onto a taken name", false, true, taken, CTask::kStateCompleted, 100},
+        {"upload of a missing file", true, true, folder.File("gone.bin"), CTask::kStateStopped, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OfflineLink link(c.signedIn);
+        RecordingSink sink;
+        const auto task =
+            std::make_shared<CTask>(sink, link, 1, "t", 0, c.upload ? "-1" : "7", "a.bin", "5", c.localPath, c.upload,
+                                    CTask::kStateStopped, 0, "", 0, CTask::kTypeFile);
+        task->Start();
+        CTaskWorkerExecuter::WaitForWorkers();
+        EXPECT_EQ(task->GetTaskState(), c.state);
+        const std::vector<RecordingSink::Save> saves = sink.Saves();
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(saves[0].state, c.state);
+        EXPECT_EQ(saves[0].percentage, c.percentage);
+        EXPECT_FALSE(saves[0].underTaskLock);
+    }
 }
 
 class TaskRuns : public ::testing::Test {
