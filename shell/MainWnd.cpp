@@ -16,6 +16,7 @@
 #include "settings/ui/SettingsDialog.h"
 #include "shell/MainMessages.h"
 #include "shell/PostLoginSetup.h"
+#include "client/ui_reply.h"
 #include "shell/SignOutReply.h"
 #include "shell/UiResultDelivery.h"
 #include "shell/UsedSpace.h"
@@ -420,15 +421,16 @@ void CMainWnd::RequestExit() {
 }
 
 void CMainWnd::SignOut(bool exiting) {
-    MarletClient::UserLogout(PostToUiThread, new UiCallbackRecord{exiting ? OnExitSignOutReply : OnSignOutReply, this});
+    UiReply::Borrowing(exiting ? &OnExitSignOutReply : &OnSignOutReply, this)
+        .Send(ShellUiDelivery(), [](CallBackFunc complete, void* record) { MarletClient::UserLogout(complete, record); });
 }
 
 void CMainWnd::OnSignOutReply(Json::Value& reply, void* window) {
-    static_cast<CMainWnd*>(window)->FinishSignOut(reply, false);
+    BorrowedContext<CMainWnd>(window)->FinishSignOut(reply, false);
 }
 
 void CMainWnd::OnExitSignOutReply(Json::Value& reply, void* window) {
-    static_cast<CMainWnd*>(window)->FinishSignOut(reply, true);
+    BorrowedContext<CMainWnd>(window)->FinishSignOut(reply, true);
 }
 
 void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {
