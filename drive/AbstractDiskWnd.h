@@ -10,9 +10,9 @@
 #include "drive/DiskTree.h"
 #include "drive/DiskView.h"
 #include "drive/DiskViewState.h"
-#include "drive/FileOperations.h"
 #include "drive/FolderDisplay.h"
 #include "drive/RequestContexts.h"
+#include "drive/ops/FileOperations.h"
 #include "duilib/UIlib.h"
 
 #include <functional>

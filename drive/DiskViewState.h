@@ -44,6 +44,16 @@ enum PendingOperation : int {
     kPendingShare = 6,
 };
 
+// Who writes what (everyone may read):
+// - CAbstractDiskWnd (the view): viewKind, prefix, title, rootItem, trashItem, currentFolder and
+//   listMode; it clears the edit fields when it drops an edit, clears searchMode when a folder
+//   opens, and clears pendingOperation/pendingItems and adds staleFolderIds when a result asks.
+// - CDiskHistory: backStack, forwardStack.
+// - CFolderDisplay: searchMode and searchWord (the filter), sortColumn and sortOrder.
+// - CFileOperations: pendingOperation and pendingItems (copy, cut, delete, restore, share), and
+//   staleFolderIds for a recycle bin it empties entries from.
+// - CInPlaceEdit: editedTreeNode, editedRow, editControl and editIsNew while a name is edited, and
+//   staleFolderIds for the folder of a file it renames.
 struct DiskViewState {
     int viewKind = 0;  // 0 own space, 1 shared space, 2 photos
     std::wstring prefix;
@@ -60,7 +70,6 @@ struct DiskViewState {
     int sortOrder = kSortNone;
     int pendingOperation = kPendingNone;
     std::vector<ItemRef> pendingItems;
-    std::vector<std::int32_t> chosenTagIds;
     std::vector<std::int32_t> staleFolderIds;
     DuiLib::CControlUI* editedTreeNode = nullptr;
     DuiLib::CControlUI* editedRow = nullptr;

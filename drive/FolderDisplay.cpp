@@ -6,9 +6,9 @@
 #include "controls/UITileList.h"
 #include "drive/FolderElements.h"
 #include "drive/FolderSort.h"
-#include "drive/LocalCopies.h"
 #include "drive/SelectionRules.h"
 #include "drive/StatusLine.h"
+#include "drive/ops/LocalCopies.h"
 
 #include <QCursor>
 #include <QWidget>

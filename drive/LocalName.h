@@ -4,6 +4,7 @@
 
 #include <string>
 
-// The name with every "/" and NUL replaced by "_"; a name that is empty, "." or ".." becomes as
-// many "_" (at least one).
+// The name with every "/", NUL and leading dot replaced by "_" (so "." and ".." become "_" and
+// "__", and no name is hidden); the empty name becomes "_". Too long a name is cut, keeping a
+// short extension.
 std::wstring LocalNameFor(const std::wstring& remoteName);

@@ -3,7 +3,7 @@
 #include "controls/UIMultiList.h"
 #include "controls/UITileList.h"
 #include "drive/AbstractDiskWnd.h"
-#include "drive/PhotoView.h"
+#include "drive/photos/PhotoView.h"
 #include "shell/MainMessages.h"
 #include "shell/UsedSpace.h"
 

@@ -1,7 +1,7 @@
 #include "shell/FailureNotice.h"
 
+#include "dialogs/CommonMsgDlg.h"
 #include "duilib/UIWindowHost.h"
-#include "settings/CommonMsgDlg.h"
 
 #include <QApplication>
 #include <QString>

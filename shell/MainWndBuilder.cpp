@@ -1,7 +1,7 @@
 #include "shell/MainWndBuilder.h"
 
 #include "drive/NetDiskWnd.h"
-#include "drive/PhotoView.h"
+#include "drive/photos/PhotoView.h"
 #include "duilib/UIlib.h"
 #include "shell/MainWndPanels.h"
 #include "transfer/ui/TransStatusWnd.h"

@@ -22,10 +22,16 @@ bool PathIsTaken(const std::string& path) {
 }
 
 std::string SafeFileName(const std::string& remoteName) {
-    if (remoteName.empty() || remoteName == "." || remoteName == "..") return "_";
+    if (remoteName.empty()) return "_";
     std::string name = remoteName;
     for (char& c : name) {
         if (c == '/' || c == '\0') c = '_';
+    }
+    // Leading dots would hide the file (".bashrc" in a download folder set to the home folder),
+    // and "." and ".." name folders.
+    for (char& c : name) {
+        if (c != '.') break;
+        c = '_';
     }
     return FitFileName(name);
 }

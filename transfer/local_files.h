@@ -10,8 +10,9 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to);
 // True when something (a file, a folder, a dangling link) is at path.
 bool PathIsTaken(const std::string& path);
 
-// A remote name made safe as one local path component: "/" and NUL become "_", "." and ".." and
-// the empty name become "_"; a name too long for the file system is cut (FitFileName).
+// A remote name made safe as one local path component that is not hidden: "/" and NUL become "_",
+// and so do leading dots ("." and ".." included); the empty name becomes "_"; a name too long
+// for the file system is cut (FitFileName), keeping a short extension.
 std::string SafeFileName(const std::string& remoteName);
 
 // The longest local file name we write, in bytes: Linux file systems hold 255, and a download

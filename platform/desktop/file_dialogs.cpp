@@ -40,7 +40,7 @@ QStringList ChooseFilesToUpload(QWidget* owner) {
     return dialog.selectedFiles();
 }
 
-QString ChoosePhotoSavePath(QWidget* owner, const QString& mime, const QString& name) {
+QString ChoosePhotoSavePath(QWidget* owner, const QString& mime, const QString& name, const QString& folder) {
     const qsizetype dot = name.lastIndexOf('.');
     const QString extension = dot < 0 ? QString() : name.mid(dot);
     QFileDialog dialog(owner, QStringLiteral(u"保存文件到"));
@@ -49,7 +49,9 @@ QString ChoosePhotoSavePath(QWidget* owner, const QString& mime, const QString& 
     dialog.setFileMode(QFileDialog::AnyFile);
     // The copy itself refuses to replace an existing file, so there is nothing to confirm here.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(name);
+    // Proposed inside the folder: a name that is a path never moves the dialog elsewhere.
+    dialog.setDirectory(folder);
+    dialog.selectFile(QDir(folder).filePath(QFileInfo(name).fileName()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
 }

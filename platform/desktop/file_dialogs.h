@@ -29,9 +29,9 @@ QList<FileFilter> SavePhotoFilters(const QString& mime, const QString& extension
 // cancelled. Title "上传文件到", filter "所有文件(*.*)".
 QStringList ChooseFilesToUpload(QWidget* owner);
 
-// Where to save a copy of the photo `name` of type `mime`, proposing that name; empty when
-// cancelled. Title "保存文件到".
-QString ChoosePhotoSavePath(QWidget* owner, const QString& mime, const QString& name);
+// Where to save a copy of the photo `name` of type `mime`, proposing that name in `folder`; empty
+// when cancelled. Title "保存文件到".
+QString ChoosePhotoSavePath(QWidget* owner, const QString& mime, const QString& name, const QString& folder);
 
 // A download folder, ending with "/"; empty when cancelled. Title "请选择文件夹". It opens in
 // `current` when that folder exists, so the user starts from the folder they use now.

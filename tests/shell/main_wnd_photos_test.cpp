@@ -3,7 +3,7 @@
 #include "main_wnd_support.h"
 
 #include "controls/UIMultiList.h"
-#include "drive/PhotoView.h"
+#include "drive/photos/PhotoView.h"
 
 namespace {
 

@@ -229,9 +229,10 @@ TEST(LocalFilesTest, RemoteNamesStayOneComponentOfTheTargetFolder) {
         const char* remote;
         const char* local;
     } cases[] = {{"photo.jpg", "photo.jpg"},
-                 {"../../etc/passwd", ".._.._etc_passwd"},
+                 {"../../etc/passwd", "___.._etc_passwd"},
                  {"/abs", "_abs"},
-                 {"..", "_"},
+                 {".bash_profile", "_bash_profile"},
+                 {"..", "__"},
                  {".", "_"},
                  {"", "_"},
                  {"中文 名.txt", "中文 名.txt"}};

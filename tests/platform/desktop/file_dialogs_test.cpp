@@ -51,14 +51,28 @@ TEST_F(FileDialogs, UploadChooserTakesSeveralExistingFilesFromTheCurrentFolder) 
     EXPECT_EQ(platform::ChooseFilesToUpload(nullptr), QStringList{InFolder("noext")});
 }
 
-TEST_F(FileDialogs, PhotoSaveChooserProposesTheNameWithItsType) {
-    WhenDialogOpens([](QFileDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), "保存文件到");
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(dialog->nameFilters(), (QStringList{"jpg文件(*.jpg) (*.jpg)", "所有文件(*.*) (*)"}));
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    EXPECT_EQ(platform::ChoosePhotoSavePath(nullptr, "jpg", "海边.jpg"), InFolder("海边.jpg"));
+TEST_F(FileDialogs, PhotoSaveChooserProposesTheNameWithItsTypeInTheGivenFolder) {
+    std::filesystem::create_directory(folder_.path() / "下载");
+    // A name that is a path never takes the dialog out of the folder.
+    const struct {
+        const char* name;
+        const char* proposed;
+    } cases[] = {
+        {"海边.jpg", "下载/海边.jpg"},
+        {"../../海边.jpg", "下载/海边.jpg"},
+        {"/home/u/.config/autostart/x.jpg", "下载/x.jpg"},
+    };
+    for (const auto& c : cases) {
+        WhenDialogOpens([this](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "保存文件到");
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(dialog->nameFilters(), (QStringList{"jpg文件(*.jpg) (*.jpg)", "所有文件(*.*) (*)"}));
+            EXPECT_EQ(dialog->directory().absolutePath(), InFolder("下载"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_EQ(platform::ChoosePhotoSavePath(nullptr, "jpg", c.name, InFolder("下载")), InFolder(c.proposed))
+            << c.name;
+    }
 }
 
 TEST_F(FileDialogs, FolderChooserOpensInTheCurrentFolderAndEndsTheChoiceWithASlash) {
@@ -75,7 +89,7 @@ TEST_F(FileDialogs, FolderChooserOpensInTheCurrentFolderAndEndsTheChoiceWithASla
 TEST_F(FileDialogs, CancelledChoosersGiveNothing) {
     for (int i = 0; i < 3; ++i) WhenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_TRUE(platform::ChooseFilesToUpload(nullptr).isEmpty());
-    EXPECT_TRUE(platform::ChoosePhotoSavePath(nullptr, "png", "a.png").isEmpty());
+    EXPECT_TRUE(platform::ChoosePhotoSavePath(nullptr, "png", "a.png", InFolder("")).isEmpty());
     EXPECT_TRUE(platform::ChooseDownloadFolder(nullptr, {}).isEmpty());
 }
 

@@ -1,0 +1,34 @@
+#include "drive/ops/LocalCopies.h"
+
+#include "client/local_path.h"
+#include "client/local_paths.h"
+#include "drive/LocalName.h"
+
+#include <filesystem>
+
+namespace {
+
+bool IsFileAt(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::is_regular_file(path, ignored);
+}
+
+}  // namespace
+
+bool HasLocalCopy(const TMYFILEINFO& item) {
+    const std::wstring folder = LocalPaths::GetDownloadFolder();
+    return !item.IsFolder() && !folder.empty() && IsFileAt(ToLocalPath(folder) / ToLocalPath(LocalNameFor(item.name)));
+}
+
+std::filesystem::path ImageCopyPath(const TMYFILEINFO& item) {
+    const std::wstring folder = LocalPaths::GetImageCacheFolder();
+    if (folder.empty()) return {};
+    return ToLocalPath(folder) / std::to_string(item.id);
+}
+
+bool HasImageCopy(const TMYFILEINFO& item) { return !item.IsFolder() && IsFileAt(ImageCopyPath(item)); }
+
+std::wstring ThumbnailPath(const TMYFILEINFO& item) {
+    if (item.compressAddress.empty()) return {};
+    return FromLocalPath(ImageCopyPath(item));
+}
