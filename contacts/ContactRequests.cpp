@@ -72,14 +72,12 @@ void SetContactsDelivery(const UiDelivery& chosen) { delivery = chosen; }
 
 bool RequestContactGroups(bool withFriends) {
     if (withFriends)
-        return UiReply::WithoutContext(&OnContactGroupsResult)
-            .Send(delivery, [](CallBackFunc complete, void* record) {
-                MarletClient::GetFriendshipsGroupsDeep(0, kPageSize, complete, record);
-            });
-    return UiReply::WithoutContext(&OnContactGroupNamesResult)
-        .Send(delivery, [](CallBackFunc complete, void* record) {
-            MarletClient::GetFriendshipsGroups(0, kPageSize, complete, record);
+        return UiReply::WithoutContext(&OnContactGroupsResult).Send(delivery, [](CallBackFunc complete, void* record) {
+            MarletClient::GetFriendshipsGroupsDeep(0, kPageSize, complete, record);
         });
+    return UiReply::WithoutContext(&OnContactGroupNamesResult).Send(delivery, [](CallBackFunc complete, void* record) {
+        MarletClient::GetFriendshipsGroups(0, kPageSize, complete, record);
+    });
 }
 
 bool RequestGroupFriends(std::int32_t groupId) {
@@ -103,7 +101,8 @@ void OnContactGroupNamesResult(Json::Value& result, void*) {
 void OnGroupFriendsResult(Json::Value& result, void* context) {
     const auto asked = TakeContext<GroupFriendsContext>(context);
     if (!Succeeded(ContactsList::FriendsOfGroup, result)) return;
-    if (MyFriendGroup* group = ContactGroups().FindGroup(asked->groupId)) AddFriends(*group, MemberOf(result, "friends"));
+    if (MyFriendGroup* group = ContactGroups().FindGroup(asked->groupId))
+        AddFriends(*group, MemberOf(result, "friends"));
 }
 
 std::wstring ContactsFailureText(ContactsList list, const Json::Value& result) {

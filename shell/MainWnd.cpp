@@ -3,6 +3,7 @@
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/text_encoding.h"
+#include "client/ui_reply.h"
 #include "contacts/ContactRequests.h"
 #include "dialogs/CommonMsgDlg.h"
 #include "dialogs/ConfirmDlg.h"
@@ -16,7 +17,6 @@
 #include "settings/ui/SettingsDialog.h"
 #include "shell/MainMessages.h"
 #include "shell/PostLoginSetup.h"
-#include "client/ui_reply.h"
 #include "shell/SignOutReply.h"
 #include "shell/UiResultDelivery.h"
 #include "shell/UsedSpace.h"
@@ -422,7 +422,8 @@ void CMainWnd::RequestExit() {
 
 void CMainWnd::SignOut(bool exiting) {
     UiReply::Borrowing(exiting ? &OnExitSignOutReply : &OnSignOutReply, this)
-        .Send(ShellUiDelivery(), [](CallBackFunc complete, void* record) { MarletClient::UserLogout(complete, record); });
+        .Send(ShellUiDelivery(),
+              [](CallBackFunc complete, void* record) { MarletClient::UserLogout(complete, record); });
 }
 
 void CMainWnd::OnSignOutReply(Json::Value& reply, void* window) {
