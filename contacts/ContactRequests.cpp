@@ -6,6 +6,7 @@
 #include "contacts/ContactGroups.h"
 
 #include <charconv>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -17,6 +18,10 @@ constexpr std::int64_t kServerError = 1;
 constexpr int kPageSize = 500;
 
 UiDelivery delivery;
+
+struct GroupFriendsContext {
+    std::int32_t groupId = 0;
+};
 
 // The reply's code; none when it has no "code" member. A code that is not a non-negative
 // integer counts as an unknown one.
@@ -66,24 +71,24 @@ void ReplaceGroups(const Json::Value& result, bool withFriends) {
 void SetContactsDelivery(const UiDelivery& chosen) { delivery = chosen; }
 
 bool RequestContactGroups(bool withFriends) {
-    if (!delivery.CanRequest()) return false;
     if (withFriends)
-        MarletClient::GetFriendshipsGroupsDeep(0, kPageSize, delivery.complete,
-                                               delivery.record(&OnContactGroupsResult, nullptr, nullptr));
-    else
-        MarletClient::GetFriendshipsGroups(0, kPageSize, delivery.complete,
-                                           delivery.record(&OnContactGroupNamesResult, nullptr, nullptr));
-    return true;
+        return UiReply::WithoutContext(&OnContactGroupsResult).Send(delivery, [](CallBackFunc complete, void* record) {
+            MarletClient::GetFriendshipsGroupsDeep(0, kPageSize, complete, record);
+        });
+    return UiReply::WithoutContext(&OnContactGroupNamesResult).Send(delivery, [](CallBackFunc complete, void* record) {
+        MarletClient::GetFriendshipsGroups(0, kPageSize, complete, record);
+    });
 }
 
 bool RequestGroupFriends(std::int32_t groupId) {
-    if (!delivery.CanRequest()) return false;
-    MarletClient::GetFriendshipsFriends(std::to_string(groupId), 0, kPageSize, delivery.complete,
-                                        delivery.record(&OnGroupFriendsResult, GroupContext(groupId), nullptr));
-    return true;
+    return GroupFriendsReply(groupId).Send(delivery, [groupId](CallBackFunc complete, void* record) {
+        MarletClient::GetFriendshipsFriends(std::to_string(groupId), 0, kPageSize, complete, record);
+    });
 }
 
-void* GroupContext(std::int32_t groupId) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(groupId)); }
+UiReply GroupFriendsReply(std::int32_t groupId) {
+    return UiReply::Through(&OnGroupFriendsResult, std::make_unique<GroupFriendsContext>(GroupFriendsContext{groupId}));
+}
 
 void OnContactGroupsResult(Json::Value& result, void*) {
     if (Succeeded(ContactsList::GroupsWithFriends, result)) ReplaceGroups(result, true);
@@ -94,9 +99,10 @@ void OnContactGroupNamesResult(Json::Value& result, void*) {
 }
 
 void OnGroupFriendsResult(Json::Value& result, void* context) {
+    const auto asked = TakeContext<GroupFriendsContext>(context);
     if (!Succeeded(ContactsList::FriendsOfGroup, result)) return;
-    const auto groupId = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(context));
-    if (MyFriendGroup* group = ContactGroups().FindGroup(groupId)) AddFriends(*group, MemberOf(result, "friends"));
+    if (MyFriendGroup* group = ContactGroups().FindGroup(asked->groupId))
+        AddFriends(*group, MemberOf(result, "friends"));
 }
 
 std::wstring ContactsFailureText(ContactsList list, const Json::Value& result) {

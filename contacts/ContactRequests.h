@@ -4,6 +4,7 @@
 // UI thread and failures reach the user, so that this folder never depends on it.
 
 #include "client/ui_delivery.h"
+#include "client/ui_reply.h"
 
 #include <json/json.h>
 
@@ -22,13 +23,12 @@ bool RequestGroupFriends(std::int32_t groupId);
 void OnContactGroupsResult(Json::Value& result, void* context);
 // Code 0 replaces the store with the groups alone.
 void OnContactGroupNamesResult(Json::Value& result, void* context);
-// Code 0 appends the contacts to the group whose id the context carries (see GroupContext);
-// a group the store no longer holds takes nothing.
+// Code 0 appends the contacts to the group the reply was made for (see GroupFriendsReply); a
+// group the store no longer holds takes nothing.
 void OnGroupFriendsResult(Json::Value& result, void* context);
 
-// The context of a group's friend list: the group id itself, so nothing is left to free when a
-// result is dropped on its way.
-void* GroupContext(std::int32_t groupId);
+// The reply to a request for the friends of one group: OnGroupFriendsResult for that group.
+UiReply GroupFriendsReply(std::int32_t groupId);
 
 // The failure texts (a reply without "code", or with a code other than 0).
 enum class ContactsList { GroupsWithFriends, GroupsOnly, FriendsOfGroup };

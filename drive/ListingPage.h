@@ -33,9 +33,3 @@ void TakeListingPage(const Json::Value& result, const ListRequestContext& contex
 // The last step: the folder's node shows its children; the node is selected again when asked and
 // it still is the selected one.
 void ShowListedPage(IDiskView& view, TMYFILEINFO& folder, bool selectAfterLoad);
-
-// The handler's ownership of its context.
-template <typename Context>
-std::unique_ptr<Context> TakeContext(void* context) {
-    return std::unique_ptr<Context>(static_cast<Context*>(context));
-}

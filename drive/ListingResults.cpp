@@ -1,3 +1,4 @@
+#include "client/ui_reply.h"
 #include "drive/DriveResults.h"
 #include "drive/FailureTexts.h"
 #include "drive/ListingPage.h"

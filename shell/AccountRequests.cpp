@@ -4,8 +4,7 @@
 #include "client/marlet_client.h"
 #include "client/reply_fields.h"
 #include "client/text_encoding.h"
-#include "shell/LoginDlg.h"
-#include "shell/RegDlg.h"
+#include "client/ui_reply.h"
 #include "shell/RememberedAccounts.h"
 #include "shell/UiResultDelivery.h"
 
@@ -16,8 +15,14 @@ namespace {
 // Codes from this value up are the client's own: no reply, or one that could not be read.
 constexpr std::int64_t kFirstClientCode = 99900;
 
-// The choice of the login in flight (UI thread only).
-bool rememberPasswordOfLogin = false;
+struct LoginContext {
+    std::weak_ptr<const LoginReplies> dialog;
+    bool rememberPassword = false;  // the dialog's choice when it asked
+};
+
+struct RegistrationContext {
+    std::weak_ptr<const RegistrationReplies> dialog;
+};
 
 // The reply's code; none when it has no "code" member. A code that is not a non-negative
 // integer counts as an unknown one.
@@ -29,17 +34,24 @@ std::optional<std::int64_t> CodeOf(const Json::Value& result) {
 
 }  // namespace
 
-void RequestLogin(const std::wstring& account, const std::wstring& password, bool rememberPassword, void* context) {
+void RequestLogin(const std::wstring& account, const std::wstring& password, bool rememberPassword,
+                  std::weak_ptr<const LoginReplies> dialog) {
     LocalPaths::SetCurrentAccount(account);
     LocalPaths::SetCurrentPassword(password);
-    rememberPasswordOfLogin = rememberPassword;
-    MarletClient::UserLogin(WideToAnsi(account), WideToAnsi(password), PostToUiThread,
-                            new UiCallbackRecord{&OnLoginResult, context});
+    auto context = std::make_unique<LoginContext>(LoginContext{std::move(dialog), rememberPassword});
+    UiReply::Through(&OnLoginResult, std::move(context))
+        .Send(ShellUiDelivery(), [&](CallBackFunc complete, void* record) {
+            MarletClient::UserLogin(WideToAnsi(account), WideToAnsi(password), complete, record);
+        });
 }
 
-void RequestRegistration(const std::wstring& account, const std::wstring& password, void* context) {
-    MarletClient::UserRegister(WideToAnsi(account), WideToAnsi(password), "1", PostToUiThread,
-                               new UiCallbackRecord{&OnRegistrationResult, context});
+void RequestRegistration(const std::wstring& account, const std::wstring& password,
+                         std::weak_ptr<const RegistrationReplies> dialog) {
+    auto context = std::make_unique<RegistrationContext>(RegistrationContext{std::move(dialog)});
+    UiReply::Through(&OnRegistrationResult, std::move(context))
+        .Send(ShellUiDelivery(), [&](CallBackFunc complete, void* record) {
+            MarletClient::UserRegister(WideToAnsi(account), WideToAnsi(password), "1", complete, record);
+        });
 }
 
 std::wstring LoginFailureText(const Json::Value& result) {
@@ -74,26 +86,27 @@ std::wstring RegistrationFailureText(const Json::Value& result) {
     }
 }
 
-void OnLoginResult(Json::Value& result, void*) {
-    LoginDlg* dialog = ActiveLoginDialog();
+void OnLoginResult(Json::Value& result, void* context) {
+    const auto login = TakeContext<LoginContext>(context);
+    const std::shared_ptr<const LoginReplies> dialog = login->dialog.lock();
     if (CodeOf(result) != 0) {
-        if (dialog) dialog->ShowTip(LoginFailureText(result));
+        if (dialog) dialog->showTip(LoginFailureText(result));
         return;
     }
     LocalPaths::OnLoginSucceeded();
     const std::wstring account = LocalPaths::GetCurrentAccount();
-    if (dialog) dialog->FinishLogin(account);
+    if (dialog) dialog->finish(account);
     // The dialog saves the list when its close arrives, after this.
-    TheRememberedAccounts().Remember(account, rememberPasswordOfLogin ? LocalPaths::GetCurrentPassword() : L"");
+    TheRememberedAccounts().Remember(account, login->rememberPassword ? LocalPaths::GetCurrentPassword() : L"");
 }
 
-void OnRegistrationResult(Json::Value& result, void*) {
-    RegDlg* dialog = ActiveRegDialog();
+void OnRegistrationResult(Json::Value& result, void* context) {
+    const std::shared_ptr<const RegistrationReplies> dialog = TakeContext<RegistrationContext>(context)->dialog.lock();
     if (!dialog) return;
     if (CodeOf(result) != 0) {
-        dialog->ShowTip(RegistrationFailureText(result));
+        dialog->showTip(RegistrationFailureText(result));
         return;
     }
-    dialog->Close(DuiLib::IDOK);
+    dialog->finish();
     PostNotice(kNoticeSuccess, L"注册成功!");
 }

@@ -6,7 +6,6 @@
 #include "platform/product_links.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsSections.h"
-#include "shell/AccountRequests.h"
 #include "shell/DialogSupport.h"
 #include "shell/RegDlg.h"
 #include "shell/RememberedAccounts.h"
@@ -51,6 +50,9 @@ void LoginDlg::InitWindow() {
         m_tip = nullptr;
         return;
     }
+    m_replies = std::make_shared<const LoginReplies>(
+        LoginReplies{[this](const std::wstring& text) { ShowTip(text); },
+                     [this](const std::wstring& account) { FinishLogin(account); }});
     m_emptyAccountTip = m_tip->GetText();
     m_tip->SetVisible(false);
     FillAccounts();
@@ -132,7 +134,7 @@ void LoginDlg::Login() {
         m_host.RequestLogout();
         return;
     }
-    RequestLogin(m_accountEdit->GetText(), m_pwdEdit->GetText(), m_rememberPassword, nullptr);
+    RequestLogin(m_accountEdit->GetText(), m_pwdEdit->GetText(), m_rememberPassword, m_replies);
 }
 
 void LoginDlg::OnAccountChosen() {
@@ -169,6 +171,7 @@ void LoginDlg::OnClosing() {
         accounts.ForgetPasswords();
         if (accounts.FileHoldsPasswords()) SaveRememberedAccounts();
     }
+    m_replies.reset();
     activeLoginDialog = nullptr;
 }
 

@@ -3,8 +3,10 @@
 // choices of section LOGIN, and the way to the registration dialog and the password recovery page.
 
 #include "duilib/UIlib.h"
+#include "shell/AccountRequests.h"
 #include "shell/LoginHost.h"
 
+#include <memory>
 #include <string>
 
 class LoginDlg : public DuiLib::WindowImplBase {
@@ -20,8 +22,6 @@ public:
     bool IsComplete() const { return m_tip != nullptr; }
     // Shows `text` in the tip line.
     void ShowTip(const std::wstring& text);
-    // A login succeeded: the host shows the account and the dialog closes.
-    void FinishLogin(const std::wstring& account);
 
 protected:
     void InitWindow() override;
@@ -32,6 +32,8 @@ protected:
     void OnFinalMessage(DuiLib::HWND hWnd) override;
 
 private:
+    // A login succeeded: the host shows the account and the dialog closes.
+    void FinishLogin(const std::wstring& account);
     void FillAccounts();
     void ClickLogin();
     void Login();
@@ -47,6 +49,8 @@ private:
     bool m_closing = false;
     bool m_signedIn = false;         // this dialog's login succeeded; its close is on the way
     std::wstring m_emptyAccountTip;  // the tip line's text in the layout
+    // Login replies reach this dialog until its close arrives.
+    std::shared_ptr<const LoginReplies> m_replies;
 
     DuiLib::CEditUI* m_accountEdit = nullptr;
     DuiLib::CEditUI* m_pwdEdit = nullptr;

@@ -3,6 +3,7 @@
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/text_encoding.h"
+#include "client/ui_reply.h"
 #include "contacts/ContactRequests.h"
 #include "dialogs/CommonMsgDlg.h"
 #include "dialogs/ConfirmDlg.h"
@@ -420,15 +421,17 @@ void CMainWnd::RequestExit() {
 }
 
 void CMainWnd::SignOut(bool exiting) {
-    MarletClient::UserLogout(PostToUiThread, new UiCallbackRecord{exiting ? OnExitSignOutReply : OnSignOutReply, this});
+    UiReply::Borrowing(exiting ? &OnExitSignOutReply : &OnSignOutReply, this)
+        .Send(ShellUiDelivery(),
+              [](CallBackFunc complete, void* record) { MarletClient::UserLogout(complete, record); });
 }
 
 void CMainWnd::OnSignOutReply(Json::Value& reply, void* window) {
-    static_cast<CMainWnd*>(window)->FinishSignOut(reply, false);
+    BorrowedContext<CMainWnd>(window)->FinishSignOut(reply, false);
 }
 
 void CMainWnd::OnExitSignOutReply(Json::Value& reply, void* window) {
-    static_cast<CMainWnd*>(window)->FinishSignOut(reply, true);
+    BorrowedContext<CMainWnd>(window)->FinishSignOut(reply, true);
 }
 
 void CMainWnd::FinishSignOut(const Json::Value& reply, bool exiting) {

@@ -2,7 +2,6 @@
 
 #include "platform/desktop/shell_open.h"
 #include "platform/product_links.h"
-#include "shell/AccountRequests.h"
 #include "shell/DialogSupport.h"
 
 using namespace DuiLib;
@@ -10,15 +9,12 @@ using dialog_support::IsFrom;
 
 namespace {
 
-RegDlg* activeRegDialog = nullptr;
 bool regDialogOpen = false;
 
 // Passwords must be longer than this many characters.
 constexpr std::size_t kShortestRefusedPasswordLength = 7;
 
 }  // namespace
-
-RegDlg* ActiveRegDialog() { return activeRegDialog; }
 
 bool IsRegDialogOpen() { return regDialogOpen; }
 
@@ -37,7 +33,6 @@ bool RunRegDialog(HWND owner) {
 }
 
 void RegDlg::InitWindow() {
-    activeRegDialog = this;
     m_accountEdit = FindControlAs<CEditUI>(m_PaintManager, L"accountEdit", L"Edit");
     m_pwdEdit = FindControlAs<CEditUI>(m_PaintManager, L"pwdEdit", L"Edit");
     m_confirmPwdEdit = FindControlAs<CEditUI>(m_PaintManager, L"confirmPwdEdit", L"Edit");
@@ -49,6 +44,8 @@ void RegDlg::InitWindow() {
         return;
     }
     m_tip = tip;
+    m_replies = std::make_shared<const RegistrationReplies>(
+        RegistrationReplies{[this](const std::wstring& text) { ShowTip(text); }, [this] { Close(IDOK); }});
     m_tip->SetVisible(false);
     m_accountEdit->SetFocus();
     m_agreeOp->Selected(true, false);
@@ -108,16 +105,11 @@ void RegDlg::Register() {
         return;
     }
     m_tip->SetVisible(false);
-    RequestRegistration(m_accountEdit->GetText(), m_pwdEdit->GetText(), nullptr);
+    RequestRegistration(m_accountEdit->GetText(), m_pwdEdit->GetText(), m_replies);
 }
 
 LRESULT RegDlg::HandleCustomMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
     // A result arriving once the close is under way finds no dialog, as after the login dialog's.
-    if (msg == WM_CLOSE && activeRegDialog == this) activeRegDialog = nullptr;
+    if (msg == WM_CLOSE) m_replies.reset();
     return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
-}
-
-void RegDlg::OnFinalMessage(HWND hWnd) {
-    if (activeRegDialog == this) activeRegDialog = nullptr;
-    WindowImplBase::OnFinalMessage(hWnd);
 }

@@ -3,7 +3,9 @@
 // service is asked; the service agreement must be accepted.
 
 #include "duilib/UIlib.h"
+#include "shell/AccountRequests.h"
 
+#include <memory>
 #include <string>
 
 class RegDlg : public DuiLib::WindowImplBase {
@@ -23,7 +25,6 @@ protected:
     bool ResponseDefaultKeyEvent(DuiLib::WPARAM key) override;
     DuiLib::LRESULT HandleCustomMessage(DuiLib::UINT msg, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                         bool& handled) override;
-    void OnFinalMessage(DuiLib::HWND hWnd) override;
 
 private:
     void PressEnter();
@@ -37,11 +38,11 @@ private:
     DuiLib::COptionUI* m_agreeOp = nullptr;
     DuiLib::CControlUI* m_regBtn = nullptr;
     DuiLib::CControlUI* m_tip = nullptr;
+    // Registration replies reach this dialog until its close arrives.
+    std::shared_ptr<const RegistrationReplies> m_replies;
 };
 
 // Runs the registration dialog modally, owned by `owner` (may be null); false when not created.
 bool RunRegDialog(DuiLib::HWND owner);
 // True while the registration dialog runs (the tray menu disables its entry then).
 bool IsRegDialogOpen();
-// The registration dialog until its close arrives, or null.
-RegDlg* ActiveRegDialog();

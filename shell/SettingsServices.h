@@ -6,8 +6,7 @@
 
 class ShellSettingsServices : public settings_ui::ISettingsServices {
 public:
-    void RequestProfile(settings_ui::ReplyHandler handler, void* context) override;
-    void RequestProfileUpdate(const settings_ui::ProfileFields& fields, settings_ui::ReplyHandler handler,
-                              void* context) override;
+    void RequestProfile(UiReply reply) override;
+    void RequestProfileUpdate(const settings_ui::ProfileFields& fields, UiReply reply) override;
     void PostNotice(int kind, const std::wstring& text) override;
 };

@@ -1,6 +1,7 @@
 #include "shell/UsedSpace.h"
 
 #include "client/marlet_client.h"
+#include "client/ui_reply.h"
 #include "controls/SizeText.h"
 #include "shell/UiResultDelivery.h"
 
@@ -54,25 +55,22 @@ void ShowOnBars(const Json::Value& result, std::span<DuiLib::CProgressUI* const>
 
 using Bars = std::vector<DuiLib::CProgressUI*>;
 
-void ShowOnEveryBar(Json::Value& result, void* bars) {
-    const std::unique_ptr<Bars> owned(static_cast<Bars*>(bars));
-    ShowOnBars(result, *owned);
-}
+void ShowOnEveryBar(Json::Value& result, Bars& bars) { ShowOnBars(result, bars); }
 
-void ReleaseBars(void* bars) { delete static_cast<Bars*>(bars); }
+void AskForSpace(UiReply reply) {
+    std::move(reply).Send(ShellUiDelivery(),
+                          [](CallBackFunc complete, void* record) { MarletClient::GetUsrSpace(complete, record); });
+}
 
 }  // namespace
 
-void RequestUsedSpace(DuiLib::CProgressUI* bar) {
-    MarletClient::GetUsrSpace(PostToUiThread, new UiCallbackRecord{ShowUsedSpace, bar});
-}
+void RequestUsedSpace(DuiLib::CProgressUI* bar) { AskForSpace(UiReply::Borrowing(&ShowUsedSpace, bar)); }
 
 void RequestUsedSpaceOnBars(std::vector<DuiLib::CProgressUI*> bars) {
-    MarletClient::GetUsrSpace(PostToUiThread,
-                              new UiCallbackRecord{ShowOnEveryBar, new Bars(std::move(bars)), ReleaseBars});
+    AskForSpace(UiReply::To<&ShowOnEveryBar>(std::make_unique<Bars>(std::move(bars))));
 }
 
-void ShowUsedSpace(Json::Value& result, void* context) {
-    auto* bar = static_cast<DuiLib::CProgressUI*>(context);
-    ShowOnBars(result, {&bar, 1});
+void ShowUsedSpace(Json::Value& result, void* bar) {
+    DuiLib::CProgressUI* const shown = BorrowedContext<DuiLib::CProgressUI>(bar);
+    ShowOnBars(result, {&shown, 1});
 }

@@ -1,9 +1,10 @@
 // The results of the folder and file operations of the own and shared spaces.
 #include "client/reply_fields.h"
+#include "client/ui_reply.h"
 #include "drive/DriveResults.h"
 #include "drive/FailureTexts.h"
 #include "drive/ListedItem.h"
-#include "drive/ListingPage.h"
+#include "drive/ReplyCode.h"
 #include "drive/ops/OpContext.h"
 #include "duilib/UITreeView.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the file-operation handlers take from their context: only elements the view still has.
 
+#include "client/ui_reply.h"
 #include "drive/DiskView.h"
 #include "drive/RequestContexts.h"
 
@@ -21,4 +22,4 @@ void RefreshTrash(IDiskView& view);
 void ResetTrash(IDiskView& view);
 
 // Handlers whose context the view issued without one.
-inline IDiskView* ViewOf(void* context) { return static_cast<IDiskView*>(context); }
+inline IDiskView* ViewOf(void* context) { return BorrowedContext<IDiskView>(context); }

@@ -1,6 +1,7 @@
 // The results of the photo view's listings: the tag list, the timeline, and the photos of a
 // tag, a year or a month.
 #include "client/reply_fields.h"
+#include "client/ui_reply.h"
 #include "drive/DriveRequests.h"
 #include "drive/DriveResults.h"
 #include "drive/FailureTexts.h"

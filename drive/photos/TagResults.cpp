@@ -1,11 +1,12 @@
 // The results of the photo view's tag operations: create, delete, tag and untag photos.
 #include "client/reply_fields.h"
+#include "client/ui_reply.h"
 #include "drive/DriveDelivery.h"
 #include "drive/DriveRequests.h"
 #include "drive/DriveResults.h"
 #include "drive/FailureTexts.h"
 #include "drive/ListedItem.h"
-#include "drive/ListingPage.h"
+#include "drive/ReplyCode.h"
 #include "drive/ops/OpContext.h"
 
 #include <algorithm>

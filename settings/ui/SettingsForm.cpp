@@ -16,17 +16,12 @@
 #include <QString>
 
 #include <filesystem>
-#include <map>
 #include <string>
 
 using namespace DuiLib;
 
 namespace settings_ui {
 namespace {
-
-// The forms that exist (UI thread only): a reply for a form that is gone finds nothing here.
-std::map<std::uintptr_t, SettingsForm*> liveForms;
-std::uintptr_t lastFormId = 0;
 
 CSettingsFile UserSettings() { return CSettingsFile(ToLocalPath(LocalPaths::GetUserSettingsFile())); }
 
@@ -64,11 +59,7 @@ bool IsFrom(const TNotifyUI& msg, const wchar_t* type, const wchar_t* name) {
 }
 
 SettingsForm::SettingsForm(ISettingsServices& services, const HostTraits& traits)
-    : m_services(services), m_traits(traits), m_id(++lastFormId) {
-    liveForms.emplace(m_id, this);
-}
-
-SettingsForm::~SettingsForm() { liveForms.erase(m_id); }
+    : m_services(services), m_traits(traits) {}
 
 bool SettingsForm::Bind(CPaintManagerUI& manager) {
     m_switch = FindControlAs<CTabLayoutUI>(manager, L"settingswitch", L"TabLayout");
@@ -117,14 +108,14 @@ void SettingsForm::Load() {
 }
 
 void SettingsForm::RequestProfile() {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the id travels as the opaque context
-    m_services.RequestProfile(&SettingsForm::OnProfileReply, reinterpret_cast<void*>(m_id));
+    m_services.RequestProfile(
+        UiReply::Through(&SettingsForm::OnProfileReply, std::make_unique<FormLink>(m_replies.Watch())));
 }
 
 void SettingsForm::OnProfileReply(Json::Value& reply, void* context) {
-    const auto form = liveForms.find(reinterpret_cast<std::uintptr_t>(context));
-    if (form == liveForms.end()) return;
-    SettingsForm& self = *form->second;
+    const std::shared_ptr<SettingsForm> form = TakeContext<FormLink>(context)->lock();
+    if (!form) return;
+    SettingsForm& self = *form;
     if (self.m_traits.reportsProfileFailures) {
         const std::wstring failure = ProfileLoadFailureText(reply);
         if (!failure.empty()) {
@@ -184,13 +175,13 @@ void SettingsForm::ApplyPersonal() {
     if (!IsBound()) return;
     const ProfileFields fields{m_nickname->GetText(), GenderCode(m_sexEdit->GetText()), m_birthday->GetText(),
                                m_intro->GetText()};
-    m_services.RequestProfileUpdate(fields, &SettingsForm::OnUpdateReply, &m_services);
+    m_services.RequestProfileUpdate(fields, UiReply::Borrowing(&SettingsForm::OnUpdateReply, &m_services));
 }
 
 void SettingsForm::OnUpdateReply(Json::Value& reply, void* context) {
     // The notice goes out also when the host closed meanwhile (OK closes the dialog at once).
     const auto [kind, text] = ProfileUpdateNotice(reply);
-    static_cast<ISettingsServices*>(context)->PostNotice(kind, text);
+    BorrowedContext<ISettingsServices>(context)->PostNotice(kind, text);
 }
 
 void SettingsForm::ApplyCommon() {

@@ -7,7 +7,7 @@
 #include "settings/SettingsSections.h"
 #include "settings/ui/SettingsServices.h"
 
-#include <cstdint>
+#include <memory>
 
 namespace settings_ui {
 
@@ -22,7 +22,6 @@ struct HostTraits {
 class SettingsForm {
 public:
     SettingsForm(ISettingsServices& services, const HostTraits& traits);
-    ~SettingsForm();
     SettingsForm(const SettingsForm&) = delete;
     SettingsForm& operator=(const SettingsForm&) = delete;
 
@@ -55,6 +54,8 @@ public:
     const settings::DownloadSettings& DownloadValues() const { return m_download; }
 
 private:
+    // What a profile request carries: the form, while it exists.
+    using FormLink = std::weak_ptr<SettingsForm>;
     static void OnProfileReply(Json::Value& reply, void* context);
     static void OnUpdateReply(Json::Value& reply, void* context);
     void ShowProfile(const Json::Value& reply);
@@ -63,7 +64,6 @@ private:
 
     ISettingsServices& m_services;
     const HostTraits m_traits;
-    const std::uintptr_t m_id;  // what replies carry to find this form while it exists
     settings::CommonSettings m_common;
     settings::DownloadSettings m_download;
 
@@ -85,6 +85,8 @@ private:
     DuiLib::CControlUI* m_personApply = nullptr;
     DuiLib::CControlUI* m_personOK = nullptr;
     DuiLib::CEditUI* m_downloadDir = nullptr;
+    // Profile replies reach this form while it exists.
+    ReplyAnchor<SettingsForm> m_replies{*this};
 };
 
 // True for a notification of `type` from the control named `name`.

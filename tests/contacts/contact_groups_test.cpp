@@ -224,7 +224,7 @@ TEST_F(ContactResults, EveryFailureHasItsText) {
         Json::Value result = Parse(c.reply);
         OnContactGroupsResult(result, nullptr);
         OnContactGroupNamesResult(result, nullptr);
-        OnGroupFriendsResult(result, GroupContext(4));
+        GroupFriendsReply(4).Run(result);
         EXPECT_EQ(noticed, (std::vector<std::wstring>{c.withFriends, c.groupsOnly, c.ofGroup})) << c.reply;
         EXPECT_EQ(ContactGroups().Groups().size(), 1U) << c.reply;
         EXPECT_TRUE(ContactGroups().Groups().front().friends.empty()) << c.reply;

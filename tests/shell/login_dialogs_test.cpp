@@ -7,6 +7,7 @@
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "client/text_encoding.h"
+#include "duilib/UIWindowHost.h"
 #include "platform/file_io.h"
 #include "platform/platform_test_support.h"
 #include "result_window.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QTimer>
@@ -44,6 +46,15 @@ struct RecordingHost : ILoginHost {
     void RequestLogout() override { ++logouts; }
     void ShowSignedInAccount(const std::wstring& account) override { shownAccounts.push_back(account); }
 };
+
+// The registration dialog on screen, or null.
+RegDlg* ShownRegDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() != QStringLiteral("reg") || !widget->isVisible()) continue;
+        if (auto* host = CWindowHost::FromHwnd(widget)) return dynamic_cast<RegDlg*>(host->Window());
+    }
+    return nullptr;
+}
 
 // Web pages the dialogs open, caught instead of reaching a browser.
 class OpenedPages : public QObject {
@@ -105,7 +116,7 @@ protected:
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (RegDlg* reg = ActiveRegDialog()) reg->Close(IDCANCEL);
+            if (RegDlg* reg = ShownRegDialog()) reg->Close(IDCANCEL);
             if (LoginDlg* login = ActiveLoginDialog()) login->Close(IDCANCEL);
             ADD_FAILURE() << "the dialog was still open";
         });
@@ -116,12 +127,12 @@ protected:
     bool RunReg(const std::function<void(RegDlg*)>& drive) {
         QTimer::singleShot(0, [drive] {
             uitest::Pump();
-            if (RegDlg* dialog = ActiveRegDialog()) drive(dialog);
+            if (RegDlg* dialog = ShownRegDialog()) drive(dialog);
         });
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (RegDlg* reg = ActiveRegDialog()) reg->Close(IDCANCEL);
+            if (RegDlg* reg = ShownRegDialog()) reg->Close(IDCANCEL);
             ADD_FAILURE() << "the dialog was still open";
         });
         watchdog.start(20000);
@@ -536,7 +547,7 @@ TEST_F(LoginDialogs, RegisterButtonOpensTheRegistrationDialogOwnedByTheLogin) {
     EXPECT_TRUE(RunLogin(0, [&](LoginDlg* login) {
         QTimer::singleShot(0, [&] {
             uitest::Pump();
-            opened = ActiveRegDialog();
+            opened = ShownRegDialog();
             if (!opened) return;
             EXPECT_TRUE(IsRegDialogOpen());
             EXPECT_EQ(opened->GetHWND()->parentWidget(), login->GetHWND());

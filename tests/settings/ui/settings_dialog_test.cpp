@@ -131,21 +131,19 @@ TEST_F(SettingsDialog, FocusOnTheDefaultOptionShowsTheDefaultFolder) {
 
 // Holds the profile requests back, so a test can answer them when it likes.
 struct HeldRequests : settings_ui::ISettingsServices {
-    void RequestProfile(settings_ui::ReplyHandler handler, void* context) override {
-        held.emplace_back(handler, context);
-    }
-    void RequestProfileUpdate(const settings_ui::ProfileFields&, settings_ui::ReplyHandler, void*) override {}
+    void RequestProfile(UiReply reply) override { held.push_back(std::move(reply)); }
+    void RequestProfileUpdate(const settings_ui::ProfileFields&, UiReply) override {}
     void PostNotice(int kind, const std::wstring& text) override { notices.emplace_back(kind, text); }
     void AnswerAll(const char* nickname) {
-        for (auto& [handler, context] : held) {
+        for (UiReply& waiting : held) {
             Json::Value reply;
             reply["code"] = 0;
             reply["nickname"] = nickname;
-            handler(reply, context);
+            std::move(waiting).Run(reply);
         }
         held.clear();
     }
-    std::vector<std::pair<settings_ui::ReplyHandler, void*>> held;
+    std::vector<UiReply> held;
     std::vector<std::pair<int, std::wstring>> notices;
 };
 
@@ -158,14 +156,14 @@ TEST_F(SettingsDialog, AProfileReplyAfterTheCloseIsDropped) {
     WhenWindowOpens("MySettings", [](CPaintManagerUI& dialog) { Click(dialog, L"ButtonClose"); });
     EXPECT_TRUE(CSettingsDialog::Run(host_->GetHWND(), services));
     ASSERT_EQ(services.held.size(), 1U);
-    const auto late = services.held.front();
+    UiReply late = std::move(services.held.front());
     services.held.clear();
 
     std::wstring shown;
     WhenWindowOpens("MySettings", [&](CPaintManagerUI& dialog) {
         Json::Value reply;
         reply["nickname"] = "late";
-        late.first(reply, late.second);
+        std::move(late).Run(reply);
         uitest::Pump();
         shown = TextOf(dialog, L"settings_nickname");
         EXPECT_FALSE(FindIn(dialog, L"person_ButtonApply")->IsEnabled());
