@@ -54,6 +54,16 @@ private:
     SqliteConnection connection_;
 };
 
+// The table as the program first defined it, without its closing parenthesis.
+constexpr const char* kOriginalTable =
+    "CREATE TABLE \"task_management\" (  [task_id] INTEGER NOT NULL ON CONFLICT ROLLBACK "
+    "PRIMARY KEY ON CONFLICT ROLLBACK AUTOINCREMENT, [task_name] CHAR, [task_file_id] "
+    "CHAR NOT NULL ON CONFLICT ROLLBACK, [task_file_name] CHAR, [task_file_pid] CHAR NOT "
+    "NULL ON CONFLICT ROLLBACK, [task_percentage] INT DEFAULT 0, [task_trans_dir] BOOL "
+    "NOT NULL ON CONFLICT ROLLBACK, [task_local_path] CHAR NOT NULL ON CONFLICT "
+    "ROLLBACK,[task_priority] INT DEFAULT 0,[task_state] INT DEFAULT 0,[task_pre_sname] "
+    "CHAR DEFAULT '',[IS_BACKGROUND] INT DEFAULT 0";
+
 class TaskStoreTest : public ::testing::Test {
 protected:
     TempFolder folder_;
@@ -63,14 +73,8 @@ protected:
 TEST_F(TaskStoreTest, CreatesTheTableOnceWithTheExactStatement) {
     { ManagerSession manager(dbFile_); }
     Database db(dbFile_);
-    EXPECT_EQ(db.TableSql(),
-              "CREATE TABLE \"task_management\" (  [task_id] INTEGER NOT NULL ON CONFLICT ROLLBACK "
-              "PRIMARY KEY ON CONFLICT ROLLBACK AUTOINCREMENT, [task_name] CHAR, [task_file_id] "
-              "CHAR NOT NULL ON CONFLICT ROLLBACK, [task_file_name] CHAR, [task_file_pid] CHAR NOT "
-              "NULL ON CONFLICT ROLLBACK, [task_percentage] INT DEFAULT 0, [task_trans_dir] BOOL "
-              "NOT NULL ON CONFLICT ROLLBACK, [task_local_path] CHAR NOT NULL ON CONFLICT "
-              "ROLLBACK,[task_priority] INT DEFAULT 0,[task_state] INT DEFAULT 0,[task_pre_sname] "
-              "CHAR DEFAULT '',[IS_BACKGROUND] INT DEFAULT 0)");
+    EXPECT_EQ(db.TableSql(), std::string(kOriginalTable) +
+                                 ", [task_partial_device] INTEGER DEFAULT 0, [task_partial_inode] INTEGER DEFAULT 0)");
     db.AddRow("/d/kept", 0, 0, 0);
     { ManagerSession manager(dbFile_); }
     EXPECT_EQ(db.Count(), 1);
@@ -131,6 +135,33 @@ TEST_F(TaskStoreTest, RowsOfAnOlderTableReadMissingColumnsAsDefaults) {
     EXPECT_EQ(task->GetPreSName(), "");
     EXPECT_FALSE(task->IsUpload());
     EXPECT_FALSE(task->IsBackGround());
+    EXPECT_FALSE(task->GetPartialFile().IsKnown());
+}
+
+// A database of an earlier version gains the partial file's record: written, then read back after
+// a restart, device numbers beyond the signed range included.
+TEST_F(TaskStoreTest, AnEarlierVersionsDatabaseKeepsThePartialFileOfATask) {
+    {
+        SqliteConnection earlier;
+        earlier.Open(dbFile_, 1000);
+        SqliteStatement create = earlier.Prepare(std::string(kOriginalTable) + ")");
+        earlier.Execute(create);
+    }
+    Database(dbFile_).AddRow("/d/报告 📄.pdf", 1, 40, 0);
+    const PartialFileIdentity created{0xFFFF'FFFF'0000'0001ULL, 123456789};
+    {
+        ManagerSession manager(dbFile_);
+        const auto task = manager->GetTask(1);
+        ASSERT_TRUE(task);
+        EXPECT_FALSE(task->GetPartialFile().IsKnown());
+        task->SetPartialFile(created);
+        manager->Save(task.get());
+    }
+    ManagerSession restarted(dbFile_);
+    const auto reloaded = restarted->GetTask(1);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->GetPartialFile(), created);
+    EXPECT_EQ(reloaded->GetTaskPercentage(), 40);
 }
 
 TEST_F(TaskStoreTest, TheFinishedRowOfTheSameLocalPathStartsANewTransfer) {
