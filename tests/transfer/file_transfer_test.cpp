@@ -1,5 +1,6 @@
 // Uploads and downloads through the real engine against a live marlet-server.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <thread>
@@ -237,6 +238,27 @@ TEST(FileSplittingTest, PiecesAreCutAtTheirOffsetsAndNamedAfterThePath) {
     }
     EXPECT_FALSE(SplitFilePiece(folder.Path().string(), source, 250000, kPieceSize));
     EXPECT_FALSE(SplitFilePiece(folder.Path().string(), folder.File("missing"), 0, kPieceSize));
+}
+
+// A piece holds part of the user's file: readable by this user alone whatever the umask, never
+// written through a link found at its name, and never cut into the shared temp folder.
+TEST(FileSplittingTest, PiecesArePrivateNewFilesInTheGivenFolderOnly) {
+    TempFolder folder;
+    const std::string source = folder.File("报告 📄.pdf");
+    WriteWholeFile(source, RandomBytes(5000));
+    WriteWholeFile(folder.File("victim"), "victim's bytes");
+    std::filesystem::create_symlink(folder.File("victim"), PieceFilePath(folder.Path().string(), source, 0));
+    const mode_t previous = ::umask(022);
+    const std::optional<std::string> piece = SplitFilePiece(folder.Path().string(), source, 0, kPieceSize);
+    ::umask(previous);
+    ASSERT_TRUE(piece);
+    EXPECT_FALSE(std::filesystem::is_symlink(*piece));
+    EXPECT_EQ(std::filesystem::status(*piece).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(ReadWholeFile(*piece) == ReadWholeFile(source));
+    EXPECT_EQ(ReadWholeFile(folder.File("victim")), "victim's bytes");
+
+    EXPECT_FALSE(SplitFilePiece("", source, 0, kPieceSize));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 
 #include "transfer/sqlite_db.h"
 #include "transfer/task.h"
@@ -78,6 +81,22 @@ TEST_F(TaskStoreTest, CreatesTheTableOnceWithTheExactStatement) {
     db.AddRow("/d/kept", 0, 0, 0);
     { ManagerSession manager(dbFile_); }
     EXPECT_EQ(db.Count(), 1);
+}
+
+// The database tells what the user transfers, and where: readable by this user alone, a new one
+// whatever the umask, an earlier version's once it is opened.
+TEST_F(TaskStoreTest, TheDatabaseIsReadableByItsUserAlone) {
+    const std::string earlier = folder_.File("earlier.db");
+    WriteWholeFile(earlier, "");
+    std::filesystem::permissions(earlier, std::filesystem::perms(0644));
+    for (const std::string& file : {dbFile_, earlier}) {
+        SCOPED_TRACE(file);
+        const mode_t previous = ::umask(022);
+        { ManagerSession manager(file); }
+        ::umask(previous);
+        EXPECT_EQ(std::filesystem::status(file).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
 }
 
 TEST_F(TaskStoreTest, ReloadsUnfinishedRowsWithTheirPriority) {
