@@ -9,7 +9,9 @@
 #include "drive/DriveRequests.h"
 #include "drive/LocalName.h"
 #include "drive/PathBar.h"
+#include "drive/ops/FreeNames.h"
 #include "platform/desktop/shell_open.h"
+#include "transfer/task_manager.h"
 
 #include <QString>
 
@@ -314,14 +316,18 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
         return;
     }
     // Joined as paths: the remote name stays one component inside the download folder.
-    const std::filesystem::path localCopy =
-        ToLocalPath(LocalPaths::GetDownloadFolder()) / ToLocalPath(LocalNameFor(item->name));
+    const std::filesystem::path downloads = ToLocalPath(LocalPaths::GetDownloadFolder());
+    const std::wstring name = LocalNameFor(item->name);
+    const std::filesystem::path localCopy = downloads / ToLocalPath(name);
     std::error_code error;
     if (std::filesystem::is_regular_file(localCopy, error)) {
         platform::OpenWithDefaultApplication(QString::fromStdString(localCopy.string()));
         return;
     }
-    RequestDownload(item->id, FromLocalPath(localCopy), true, this);
+    const LocalPathTaken ours = [](const std::filesystem::path& path) {
+        return CTaskManager::GetInstance()->HasUnfinishedDownloadTo(path.string());
+    };
+    RequestDownload(item->id, FromLocalPath(OpeningDownloadPath(downloads, name, ours)), true, this);
 }
 
 void CAbstractDiskWnd::ClearLists() {
