@@ -25,10 +25,10 @@ TEST(PrivateFolderOrNew, TakesOnlyAFolderOfOursClosedToOthers) {
     };
     const Case cases[] = {
         {"nothing: made now", [](const fs::path&) { return true; }, true},
-        {"ours, closed", [](const fs::path& path) { return fs::create_directory(path) && ::chmod(path.c_str(), 0700) == 0; },
-         true},
-        {"ours, open to others", [](const fs::path& path) { return fs::create_directory(path) && ::chmod(path.c_str(), 0755) == 0; },
-         false},
+        {"ours, closed",
+         [](const fs::path& path) { return fs::create_directory(path) && ::chmod(path.c_str(), 0700) == 0; }, true},
+        {"ours, open to others",
+         [](const fs::path& path) { return fs::create_directory(path) && ::chmod(path.c_str(), 0755) == 0; }, false},
         {"another user's, closed",
          [](const fs::path& path) {
              return fs::create_directory(path) && ::chmod(path.c_str(), 0700) == 0 &&
