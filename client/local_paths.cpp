@@ -7,6 +7,7 @@
 #include "client/md5.h"
 #include "client/text_encoding.h"
 #include "platform/app_folder.h"
+#include "platform/private_folder.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ std::wstring Created(std::wstring folder) {
 
 void EnsureStartup(PathValues& v) {
     if (v.startupDone) return;
+    // It holds the accounts' tasks, settings, thumbnails and upload pieces: this user's alone. A
+    // folder that cannot be made private (not ours) is still used; it was chosen for us.
+    platform::MakePrivateFolder(platform::ApplicationFolder());
     v.appFolder = LocalPaths::ApplicationFolderPath();
     v.cacheFolder = Created(v.appFolder + L"Cache/");
     v.rememberedAccountsFile = v.cacheFolder + L"user.dat";

@@ -11,7 +11,9 @@
 #include "drive/DriveRequests.h"
 #include "drive/LocalName.h"
 #include "drive/PathBar.h"
+#include "drive/ops/FreeNames.h"
 #include "platform/desktop/shell_open.h"
+#include "transfer/task_manager.h"
 
 #include <QString>
 
@@ -316,8 +318,9 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
         return;
     }
     // Joined as paths: the remote name stays one component inside the download folder.
-    const std::filesystem::path localCopy =
-        ToLocalPath(LocalPaths::GetDownloadFolder()) / ToLocalPath(LocalNameFor(item->name));
+    const std::filesystem::path downloads = ToLocalPath(LocalPaths::GetDownloadFolder());
+    const std::wstring name = LocalNameFor(item->name);
+    const std::filesystem::path localCopy = downloads / ToLocalPath(name);
     std::error_code error;
     if (std::filesystem::is_regular_file(localCopy, error)) {
         const QString path = QString::fromStdString(localCopy.string());
@@ -326,7 +329,10 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
                         platform::RunnableFileNotice(QString::fromStdWString(DisplayName(item->name))).toStdWString());
         return;
     }
-    RequestDownload(item->id, FromLocalPath(localCopy), true, this);
+    const LocalPathTaken ours = [](const std::filesystem::path& path) {
+        return CTaskManager::GetInstance()->HasUnfinishedDownloadTo(path.string());
+    };
+    RequestDownload(item->id, FromLocalPath(OpeningDownloadPath(downloads, name, ours)), true, this);
 }
 
 void CAbstractDiskWnd::ClearLists() {

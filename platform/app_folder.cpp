@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/private_folder.h"
+
 namespace platform {
 namespace {
 
@@ -19,7 +21,14 @@ std::filesystem::path ApplicationFolder() {
     if (auto home = FromEnvironment("MARLET_HOME"); !home.empty()) return home;
     if (auto data = FromEnvironment("XDG_DATA_HOME"); !data.empty() && data.is_absolute()) return data / "marlet";
     if (auto home = FromEnvironment("HOME"); !home.empty()) return home / ".local" / "share" / "marlet";
-    return std::filesystem::temp_directory_path() / "marlet";
+    // Nothing names a home: never a fixed name in the shared temp folder, which another user could
+    // have made first, but a private folder of this process.
+    static const std::filesystem::path fallback = [] {
+        std::error_code error;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+        return error ? std::filesystem::path{} : NewPrivateFolder(temp / "marlet-");
+    }();
+    return fallback;
 }
 
 std::filesystem::path ExecutablePath() {

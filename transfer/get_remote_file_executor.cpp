@@ -9,6 +9,7 @@
 #include "transfer/local_files.h"
 #include "transfer/partial_file.h"
 #include "transfer/service_link.h"
+#include "transfer/task_partial_file.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ enum class Check { Incomplete, Finished, Busy };
 Check FinishIfComplete(const std::shared_ptr<CTask>& task, CTask::RunToken run, std::int64_t remoteSize) {
     const std::string localPath = task->GetFileLocalPath();
     std::optional<PartialFile> partial;
-    const PartialFile::OpenResult opened = PartialFile::Open(localPath + kPartialFileSuffix, partial);
+    const PartialFile::OpenResult opened = OpenPartialFileOf(*task, partial);
     if (opened == PartialFile::OpenResult::Busy) return Check::Busy;
     const std::int64_t localSize = partial ? partial->Size() : -1;
     if (localSize < 0) {

@@ -1,5 +1,7 @@
 #include "transfer/http_file_transfer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "client/form_encoding.h"
 #include "transfer/partial_file.h"
 #include "transfer/range_reply.h"
+#include "transfer/task_partial_file.h"
 #include "transfer/task_sink.h"
 
 namespace {
@@ -57,7 +60,14 @@ void FailOnLocalFile(CTask& task, CTask::RunToken run) {
     task.Sink().SaveTask(task);
 }
 
-FilePtr OpenPartialFile(const std::string& path, const char* mode) { return FilePtr(std::fopen(path.c_str(), mode)); }
+// A thumbnail's partial file, emptied; a link or a file not ours at its place is refused.
+FilePtr OpenPartialFile(const std::string& path) {
+    const int descriptor = OpenForRewrite(path);
+    if (descriptor < 0) return nullptr;
+    FilePtr file(::fdopen(descriptor, "wb"));
+    if (!file) ::close(descriptor);
+    return file;
+}
 
 // Appends a range's bytes under the task's lock and only while the run is current: a run that
 // was paused, deleted or replaced while its request was in flight writes nothing (none).
@@ -154,7 +164,7 @@ std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url
                            const Json::Value& headers, CTask& task, CTask::RunToken run, RequestSize& rangeSize,
                            TransferPacer& pacer) {
     std::optional<PartialFile> partial;
-    switch (PartialFile::Open(task.GetFileLocalPath() + kPartialFileSuffix, partial)) {
+    switch (OpenPartialFileOf(task, partial)) {
         case PartialFile::OpenResult::Failed:
             FailOnLocalFile(task, run);
             return 0;
@@ -229,7 +239,7 @@ void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, c
     int attemptsLeft = attempts;
     bool done = false;
     while (!done && attemptsLeft-- > 0 && task.IsRunActive(run)) {
-        const FilePtr file = OpenPartialFile(partialPath, "wb");  // a retry starts afresh
+        const FilePtr file = OpenPartialFile(partialPath);  // a retry starts afresh
         if (!file) {
             FailOnLocalFile(task, run);
             return;
@@ -238,5 +248,5 @@ void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, c
         pacer.Attach(h);
         done = curl_easy_perform(h) == CURLE_OK && std::fflush(file.get()) == 0;
     }
-    if (!done) OpenPartialFile(partialPath, "wb");  // a failed attempt leaves nothing behind
+    if (!done) OpenPartialFile(partialPath);  // a failed attempt leaves nothing behind
 }

@@ -44,8 +44,9 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
 // locked for the batch (another run holding it: nothing is requested); a reply is appended only when it is exactly the
 // asked range, the run is still current and the file is exactly as long as the range's offset. Stops when the file is
 // complete, the run is no longer active, the file changed under it, or after kFailuresPerBatch failed requests in a
-// row. An unknown or zero size makes no request. When the partial file cannot be opened or written the task fails (-2)
-// and is saved through its sink. Returns the bytes appended.
+// row. An unknown or zero size makes no request. When the partial file cannot be opened (or what is at its place is not
+// the file this task created: see OpenPartialFileOf) or written the task fails (-2) and is saved through its sink.
+// Returns the bytes appended.
 std::int64_t GetRemoteFile(const CJsonHttpClient& client, const std::string& url, const Json::Value& params,
                            const Json::Value& headers, CTask& task, CTask::RunToken run, RequestSize& rangeSize,
                            TransferPacer& pacer);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "transfer/http_file_transfer.h"
+
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -19,6 +21,10 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
 bool PathIsTaken(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool DownloadPathIsFree(const std::string& path) {
+    return !PathIsTaken(path) && !PathIsTaken(path + kPartialFileSuffix);
 }
 
 std::string SafeFileName(const std::string& remoteName) {

@@ -10,6 +10,11 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to);
 // True when something (a file, a folder, a dangling link) is at path.
 bool PathIsTaken(const std::string& path);
 
+// True when a new download may write path: neither it nor its partial file ("<path>.tmp") is
+// taken. Whatever sits at the partial file's name (a file a sharer named so, a link another user
+// put into a shared folder) is never written.
+bool DownloadPathIsFree(const std::string& path);
+
 // A remote name made safe as one local path component that is not hidden: "/" and NUL become "_",
 // and so do leading dots ("." and ".." included); the empty name becomes "_"; a name too long
 // for the file system is cut (FitFileName), keeping a short extension.

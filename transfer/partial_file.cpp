@@ -10,13 +10,57 @@
 
 namespace {
 
+// O_NONBLOCK: a FIFO put in the file's place must not hang the open.
+constexpr int kWriteFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr mode_t kPrivateFileMode = 0600;
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+PartialFileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool IsOwnRegularFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
+
+// Opens path, keeping the descriptor only when it is a regular file of ours (and, when `only` is
+// given, that very file); -1 otherwise. `identity` receives what it opened.
+int OpenChecked(const std::string& path, int flags, const PartialFileIdentity* only, PartialFileIdentity& identity) {
+    const int descriptor = ::open(path.c_str(), flags, kPrivateFileMode);
+    if (descriptor < 0) return -1;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && IsOwnRegularFile(info)) {
+        identity = IdentityOf(info);
+        if (only == nullptr || identity == *only) return descriptor;
+    }
+    ::close(descriptor);
+    return -1;
+}
+
+// A descriptor of the task's own partial file, else of a new one (and `own` names it); -1 when
+// neither can be had.
+int OpenOwn(const std::string& path, PartialFileIdentity& own) {
+    PartialFileIdentity opened;
+    if (own.IsKnown()) {
+        // Looked at before opening: opening a device or FIFO can have effects of its own.
+        struct stat byPath {};
+        if (::lstat(path.c_str(), &byPath) == 0) {
+            if (!IsOwnRegularFile(byPath) || IdentityOf(byPath) != own) return -1;
+            return OpenChecked(path, kWriteFlags | O_APPEND, &own, opened);
+        }
+        if (errno != ENOENT) return -1;
+        // Removed meanwhile (by the user): the download starts again in a new file.
+    }
+    const int created = OpenChecked(path, kWriteFlags | O_APPEND | O_CREAT | O_EXCL, nullptr, opened);
+    if (created >= 0) own = opened;
+    return created;
+}
 
 }  // namespace
 
-PartialFile::OpenResult PartialFile::Open(const std::string& path, std::optional<PartialFile>& opened) {
+PartialFile::OpenResult PartialFile::Open(const std::string& path, PartialFileIdentity& own,
+                                          std::optional<PartialFile>& opened) {
     opened.reset();
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int descriptor = OpenOwn(path, own);
     if (descriptor < 0) return OpenResult::Failed;
     PartialFile file(descriptor, path);
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -27,11 +71,24 @@ PartialFile::OpenResult PartialFile::Open(const std::string& path, std::optional
     struct stat byDescriptor {};
     struct stat byPath {};
     if (::fstat(descriptor, &byDescriptor) != 0) return OpenResult::Failed;
-    if (::stat(path.c_str(), &byPath) != 0 || !SameFile(byDescriptor, byPath)) {
+    if (::lstat(path.c_str(), &byPath) != 0 || !SameFile(byDescriptor, byPath)) {
         return OpenResult::Busy;
     }
     opened.emplace(std::move(file));
     return OpenResult::Opened;
+}
+
+int OpenForRewrite(const std::string& path) {
+    struct stat byPath {};
+    if (::lstat(path.c_str(), &byPath) == 0 && !IsOwnRegularFile(byPath)) return -1;
+    PartialFileIdentity opened;
+    // Emptied only once it is known to be a file of ours.
+    const int descriptor = OpenChecked(path, kWriteFlags | O_CREAT, nullptr, opened);
+    if (descriptor >= 0 && ::ftruncate(descriptor, 0) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 PartialFile::PartialFile(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}

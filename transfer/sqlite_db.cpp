@@ -1,6 +1,9 @@
 #include "transfer/sqlite_db.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db) {
     const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size() + 1), &statement_, nullptr);
@@ -56,8 +59,26 @@ void SqliteStatement::Fail(int code) const { throw SqliteError(code, sqlite3_err
 
 SqliteConnection::~SqliteConnection() { Close(); }
 
+namespace {
+
+// The database holds what the user transfers, and where: readable by this user alone. Made (or an
+// existing one of ours tightened) before SQLite opens it, as SQLite gives its journals the
+// database's mode. Failures are left to SQLite's own open to report.
+void KeepPrivate(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) return;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+        ::fchmod(descriptor, 0600);
+    }
+    ::close(descriptor);
+}
+
+}  // namespace
+
 void SqliteConnection::Open(const std::string& path, int busyTimeoutMs) {
     Close();
+    KeepPrivate(path);
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);

@@ -45,7 +45,8 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// One connection; closed when it goes out of scope. Opening creates the file when missing.
+// One connection; closed when it goes out of scope. Opening creates the file when missing, with
+// mode 0600 (an existing file of this user is tightened to it).
 class SqliteConnection {
 public:
     SqliteConnection() = default;

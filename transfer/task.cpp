@@ -78,6 +78,16 @@ void CTask::SetPreSName(const std::string& preSName) {
     preSName_ = preSName;
 }
 
+PartialFileIdentity CTask::GetPartialFile() const {
+    std::lock_guard lock(textMutex_);
+    return partialFile_;
+}
+
+void CTask::SetPartialFile(PartialFileIdentity identity) {
+    std::lock_guard lock(textMutex_);
+    partialFile_ = identity;
+}
+
 void CTask::ChangeState(int state) {
     state_ = state;
     UpdateView();

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "transfer/partial_file.h"
+
 class ITaskExecuter;
 class ServiceLink;
 class TaskSink;
@@ -65,6 +67,9 @@ public:
 
     void SetFileId(const std::string& fileId);
     void SetPreSName(const std::string& preSName);
+    // The partial file this download created; a later run, after a restart too, adopts only it.
+    PartialFileIdentity GetPartialFile() const;
+    void SetPartialFile(PartialFileIdentity identity);
     void SetPriority(int priority) { priority_ = priority; }
     void SetTaskType(int taskType) { taskType_ = taskType; }
     void SetMaxSpeed(int maxSpeed) { maxSpeed_ = maxSpeed; }
@@ -149,10 +154,11 @@ private:
     const bool upload_;
     const int background_;
 
-    mutable std::mutex textMutex_;  // fileId_, preSName_, md5_
+    mutable std::mutex textMutex_;  // fileId_, preSName_, md5_, partialFile_
     std::string fileId_;
     std::string preSName_;
     std::string md5_;
+    PartialFileIdentity partialFile_;
 
     std::atomic<int> percentage_;
     std::atomic<int> state_;

@@ -264,9 +264,11 @@ CTaskManager::TaskPtr CTaskManager::WithConfiguredLimit(TaskPtr task) {
 }
 
 CTaskManager::TaskPtr CTaskManager::MakeTask(const TaskRow& row) {
-    return WithConfiguredLimit(std::make_shared<CTask>(
+    TaskPtr task = WithConfiguredLimit(std::make_shared<CTask>(
         *this, link_, row.taskId, row.taskName, row.percentage, row.fileId, row.fileName, row.folderId, row.localPath,
         row.upload, row.state, row.priority, row.preSName, row.background, CTask::kTypeFile));
+    task->SetPartialFile(row.partialFile);
+    return task;
 }
 
 CTaskManager::TaskPtr CTaskManager::RestartFinished(const CTask& finished, const std::string& fileId) {

@@ -1,5 +1,7 @@
 #include "transfer/task_store.h"
 
+#include <set>
+
 #include "transfer/task.h"
 
 namespace {
@@ -12,6 +14,24 @@ constexpr const char* kCreateTaskTable =
     "ROLLBACK, [task_local_path] CHAR NOT NULL ON CONFLICT ROLLBACK,[task_priority] INT DEFAULT "
     "0,[task_state] INT DEFAULT 0,[task_pre_sname] CHAR DEFAULT '',[IS_BACKGROUND] INT DEFAULT "
     "0);";
+
+// Columns added since the table was first defined, with their types; a row written by an older
+// program reads as their defaults (no partial file recorded).
+constexpr const char* kAddedColumns[][2] = {
+    {"task_partial_device", "INTEGER DEFAULT 0"},
+    {"task_partial_inode", "INTEGER DEFAULT 0"},
+};
+
+void AddMissingColumns(SqliteConnection& db) {
+    std::set<std::string> present;
+    SqliteStatement columns = db.Prepare("PRAGMA table_info(task_management)");
+    while (columns.Step()) present.insert(columns.ColumnText("name"));
+    for (const auto& [name, type] : kAddedColumns) {
+        if (present.contains(name)) continue;
+        SqliteStatement add = db.Prepare(std::string("ALTER TABLE task_management ADD COLUMN [") + name + "] " + type);
+        db.Execute(add);
+    }
+}
 
 TaskRow ReadRow(const SqliteStatement& statement) {
     TaskRow row;
@@ -27,6 +47,8 @@ TaskRow ReadRow(const SqliteStatement& statement) {
     row.priority = static_cast<int>(statement.ColumnInt("task_priority"));
     row.preSName = statement.ColumnText("task_pre_sname");
     row.background = static_cast<int>(statement.ColumnInt("IS_BACKGROUND"));
+    row.partialFile.device = static_cast<std::uint64_t>(statement.ColumnInt("task_partial_device"));
+    row.partialFile.inode = static_cast<std::uint64_t>(statement.ColumnInt("task_partial_inode"));
     return row;
 }
 
@@ -54,6 +76,7 @@ bool CTaskStore::CheckTables() {
             SqliteStatement create = db.Prepare(kCreateTaskTable);
             db.Execute(create);
         }
+        AddMissingColumns(db);
         return true;
     } catch (const SqliteError&) {
         return false;
@@ -105,13 +128,16 @@ void CTaskStore::UpdateTask(const CTask& task) {
         SqliteConnection& db = Connection();
         SqliteStatement update = db.Prepare(
             "update task_management set task_file_id=?, task_percentage=?, task_priority=?, "
-            "task_state=?, task_pre_sname=? where task_id=?");
+            "task_state=?, task_pre_sname=?, task_partial_device=?, task_partial_inode=? where task_id=?");
+        const PartialFileIdentity partial = task.GetPartialFile();
         update.Bind(1, task.GetFileId())
             .Bind(2, task.GetTaskPercentage())
             .Bind(3, task.GetPriority())
             .Bind(4, task.GetTaskState())
             .Bind(5, task.GetPreSName())
-            .Bind(6, task.GetTaskId());
+            .Bind(6, static_cast<std::int64_t>(partial.device))
+            .Bind(7, static_cast<std::int64_t>(partial.inode))
+            .Bind(8, task.GetTaskId());
         db.Execute(update);
     } catch (const SqliteError&) {
         // The row keeps its old values; the task in memory keeps its new ones.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "transfer/partial_file.h"
 #include "transfer/sqlite_db.h"
 
 class CTask;
@@ -24,6 +25,7 @@ struct TaskRow {
     int state = 0;
     std::string preSName;
     int background = 0;
+    PartialFileIdentity partialFile;
 };
 
 // What a new row is made of.
@@ -46,11 +48,13 @@ public:
 
     explicit CTaskStore(std::string filePath);
 
-    // Creates the task table when the file has none. False when the database is unusable.
+    // Creates the task table when the file has none, and adds the columns an older program's table
+    // lacks (older programs ignore them). False when the database is unusable.
     bool CheckTables();
     // The row with the same local path and folder id, else a newly inserted one; none on error.
     std::optional<TaskRow> CreateTaskRow(const NewTaskRow& row);
-    // Writes the task's file id, percentage, priority, state and pre-sname; errors are ignored.
+    // Writes the task's file id, percentage, priority, state, pre-sname and partial file; errors
+    // are ignored.
     void UpdateTask(const CTask& task);
     // True when a row was deleted; false when none matched or on error.
     bool DeleteTask(int taskId);

@@ -13,8 +13,7 @@ bool HasChildNamed(const TMYFILEINFO& folder, const std::wstring& name) {
 }
 
 bool IsFree(const std::filesystem::path& candidate, const LocalPathTaken& taken) {
-    std::error_code error;
-    return !(taken && taken(candidate)) && !std::filesystem::exists(std::filesystem::symlink_status(candidate, error));
+    return !(taken && taken(candidate)) && DownloadPathIsFree(candidate.string());
 }
 
 // `base`, else "base (n)" with the first n no child of `folder` carries.
@@ -44,4 +43,10 @@ std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const s
         candidate = folder / FitFileName(stem, " (" + std::to_string(number) + ")" + extension);
         if (IsFree(candidate, taken)) return candidate;
     }
+}
+
+std::filesystem::path OpeningDownloadPath(const std::filesystem::path& folder, const std::wstring& name,
+                                          const LocalPathTaken& ours) {
+    const std::filesystem::path named = folder / ToLocalPath(name);
+    return ours(named) ? named : FreeLocalPath(folder, name, ours);
 }

@@ -16,7 +16,14 @@ std::wstring ProposeTagName(const TMYFILEINFO& album);
 // Whether a local path is spoken for although no file is there yet (a download about to write it).
 using LocalPathTaken = std::function<bool(const std::filesystem::path&)>;
 
-// `folder`/`name` when no file is there and `taken` does not claim it, else the first free
-// "stem (n).ext" (n = 1, 2 …). `name` is a local name already (see LocalNameFor).
+// `folder`/`name` when neither a file nor a download's partial file ("<name>.tmp") is there and
+// `taken` does not claim it, else the first such "stem (n).ext" (n = 1, 2 …). `name` is a local
+// name already (see LocalNameFor).
 std::filesystem::path FreeLocalPath(const std::filesystem::path& folder, const std::wstring& name,
                                     const LocalPathTaken& taken = {});
+
+// Where opening a remote file downloads it: `folder`/`name` while a download of ours to it is
+// unfinished (`ours` claims it), so that opening it again joins that download; else a free path
+// as FreeLocalPath finds it.
+std::filesystem::path OpeningDownloadPath(const std::filesystem::path& folder, const std::wstring& name,
+                                          const LocalPathTaken& ours);

@@ -1,6 +1,7 @@
 #include "platform/desktop/single_instance.h"
 
 #include "platform/app_folder.h"
+#include "platform/private_folder.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QLocalSocket>
 #include <QThread>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,16 +18,15 @@ constexpr char kShowRequest[] = "show\n";
 constexpr int kConnectAttemptMs = 200;
 constexpr int kGiveUpAfterMs = 5000;
 
-// $XDG_RUNTIME_DIR, else a folder of our own in the temp folder that only this user can enter.
+// $XDG_RUNTIME_DIR, else "marlet-<uid>" in the temp folder when it is ours and private: a folder of
+// that name another user made first (or left open to others) could hold a socket of theirs, so a
+// new private folder is used instead, though later starts then do not meet this one.
 QString RuntimeFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(runtime).exists()) return runtime;
-    const QString fallback = QDir::tempPath() + "/marlet-" + QString::number(::getuid());
-    ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-    struct stat status {};
-    if (::lstat(QFile::encodeName(fallback).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-        status.st_uid == ::getuid())
-        ::chmod(QFile::encodeName(fallback).constData(), 0700);
+    static const QString fallback = QFile::decodeName(
+        PrivateFolderOrNew(QFile::encodeName(QDir::tempPath() + "/marlet-" + QString::number(::getuid())).toStdString())
+            .c_str());
     return fallback;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -115,6 +116,25 @@ TEST(LocalPathsTest, StartupValuesLiveInTheApplicationFolder) {
     EXPECT_EQ(LocalPaths::GetAppSettingsFile(), app + L"config.ini");
     EXPECT_FALSE(LocalPaths::IsSignedIn());
     EXPECT_EQ(LocalPaths::GetUserFolder(), L"");
+}
+
+// The application folder holds the accounts' tasks, settings, thumbnails and upload pieces: a new
+// one is this user's alone whatever the umask, and one an earlier version left open is closed.
+TEST(LocalPathsTest, TheApplicationFolderIsPrivateFromTheStart) {
+    TempHome home;
+    for (const char* kind : {"new", "left open"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(home.path());
+        if (std::string(kind) == "left open") {
+            fs::create_directories(home.path());
+            fs::permissions(home.path(), fs::perms(0755));
+        }
+        const mode_t previous = ::umask(022);
+        LocalPaths::InitAtStart();
+        ::umask(previous);
+        EXPECT_EQ(fs::status(home.path()).permissions(), fs::perms::owner_all);
+        EXPECT_TRUE(fs::is_directory(Narrow(LocalPaths::GetCacheFolder())));
+    }
 }
 
 TEST(LocalPathsTest, EachAccountGetsItsOwnDigestNamedFolders) {

@@ -3,6 +3,7 @@
 // their notifications and its delivery of results, against a live marlet-server and a seeded
 // account.
 
+#include "client/local_path.h"
 #include "client/local_paths.h"
 #include "client/marlet_client.h"
 #include "controls/UIMultiList.h"
@@ -74,6 +75,8 @@ protected:
         DuiLib::CPaintManagerUI::SetResourcePath(uitest::SkinRoot());
         ::setenv("MARLET_HOME", home_.path().c_str(), 1);
         LocalPaths::InitAtStart();
+        // As the main window does: upload pieces are cut in the application's own cache folder.
+        MarletClient::Config.SetTempFolder(ToLocalPath(LocalPaths::GetCacheFolder()).string());
         std::filesystem::create_directories(home_.path() / "server");
         server_ = std::make_unique<marlet::testing::ServerProcess>(home_.path() / "server");
         MarletClient::Config.SetServerUrl(server_->baseUrl());
@@ -98,6 +101,7 @@ protected:
         if (window_) uitest::CloseWindow(window_);
         if (MarletClient::GetUserSession()) MarletClient::UserLogout(nullptr, nullptr);
         LocalPaths::OnLogoutSucceeded();
+        MarletClient::Config.SetTempFolder("");
     }
 
     // A folder made through the service; its id.

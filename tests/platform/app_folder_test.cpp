@@ -1,4 +1,5 @@
 #include "platform/app_folder.h"
+#include "platform/private_folder.h"
 
 #include "platform_test_support.h"
 
@@ -25,6 +26,17 @@ TEST(ApplicationFolder, FollowsEnvironmentInOrder) {
         ScopedEnv a("MARLET_HOME", c.marletHome), b("XDG_DATA_HOME", c.xdgDataHome), d("HOME", c.home);
         EXPECT_EQ(platform::ApplicationFolder().string(), c.expected);
     }
+}
+
+// Without any home, never a fixed name in the shared temp folder that another user could have
+// made first: a private folder of this process.
+TEST(ApplicationFolder, WithoutAnyHomeIsAPrivateFolderOfItsOwn) {
+    ScopedEnv a("MARLET_HOME", std::nullopt), b("XDG_DATA_HOME", std::nullopt), d("HOME", std::nullopt);
+    const std::filesystem::path folder = platform::ApplicationFolder();
+    EXPECT_NE(folder, std::filesystem::temp_directory_path() / "marlet");
+    EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_TRUE(platform::IsPrivateFolder(folder)) << folder;
+    EXPECT_EQ(platform::ApplicationFolder(), folder) << "the same for the whole run";
 }
 
 TEST(ExecutableFolder, IsTheTestBinaryFolder) {

@@ -173,6 +173,27 @@ TEST_F(CliTest, NamesWithChineseSpacesAndQuotesTravelBothWays) {
     }
 }
 
+// A download whose partial file's name is taken by something that is no download of this account
+// (a file shared as "<name>.tmp", a link into someone's files) is refused before anything is
+// written, and both stay as they were.
+TEST_F(CliTest, ADownloadBesideAForeignPartialFileIsRefused) {
+    const std::string fileId = UploadedId("报告 📄.pdf", RandomBytes(5000));
+    WriteWholeFile(File("victim"), "victim's bytes");
+    WriteWholeFile(File("notes.txt.tmp"), "shared as notes.txt.tmp");
+    fs::create_symlink(File("victim"), File("linked.pdf.tmp"));
+    for (const std::string& target : {File("notes.txt"), File("linked.pdf")}) {
+        SCOPED_TRACE(target);
+        const CliResult download = Run({"download", fileId, target});
+        EXPECT_EQ(download.status, 1);
+        EXPECT_NE(download.err.find(".tmp exists"), std::string::npos) << download.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    }
+    EXPECT_EQ(ReadWholeFile(File("notes.txt.tmp")), "shared as notes.txt.tmp");
+    EXPECT_TRUE(fs::is_symlink(File("linked.pdf.tmp")));
+    EXPECT_EQ(ReadWholeFile(File("victim")), "victim's bytes");
+    EXPECT_EQ(Run({"tasks"}).out.find("down"), std::string::npos) << "no task was made";
+}
+
 // The limits of the command line hold both directions (loosely here: the transfers take no
 // less than the limit allows; the benchmark measures them).
 TEST_F(CliTest, SpeedLimitsOfTheCommandLineHoldTheTransfers) {

@@ -1,5 +1,6 @@
 // Uploads and downloads through the real engine against a live marlet-server.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <thread>
@@ -47,16 +48,54 @@ TEST_F(FileTransferTest, AnEmptyFileIsSkippedWithoutATask) {
     EXPECT_TRUE(CTaskManager::GetInstance()->GetTaskIdList().empty());
 }
 
-TEST_F(FileTransferTest, DownloadContinuesFromThePartialFile) {
+// After a restart a download adopts the partial file it created, and continues at its end.
+TEST_F(FileTransferTest, ARestartedDownloadContinuesFromItsOwnPartialFile) {
     const std::string original = RandomBytes(250000);
     WriteWholeFile(File("source"), original);
     const std::string fileId = service_.Upload(File("source"));
     ASSERT_FALSE(fileId.empty());
-    // 300 bytes of an earlier session: starting anywhere but byte 300 would corrupt the file.
-    WriteWholeFile(File("copy.tmp"), original.substr(0, 300));
-    const std::shared_ptr<CTask> download = service_.NewDownload(fileId, File("copy"));
-    ASSERT_EQ(WaitForTaskEnd(download), CTask::kStateCompleted);
-    EXPECT_TRUE(ReadWholeFile(File("copy")) == original);
+    const std::string copy = File("报告 📄.pdf");
+    CTaskManager::GetInstance()->ApplySpeedLimits(0, 20);
+    const std::shared_ptr<CTask> download = service_.NewDownload(fileId, copy);
+    while (LocalFileSize(copy + ".tmp") < 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CTaskManager::GetInstance()->Stop(download->GetTaskId());
+    CTaskWorkerExecuter::WaitForWorkers();
+    CTaskManager::GetInstance()->ApplySpeedLimits(0, 0);
+    // 300 bytes left of the earlier session: starting anywhere but byte 300 would corrupt the file.
+    std::filesystem::resize_file(copy + ".tmp", 300);
+
+    service_.RestartManager();
+    const std::shared_ptr<CTask> resumed = CTaskManager::GetInstance()->GetTask(download->GetTaskId());
+    ASSERT_TRUE(resumed);
+    service_.StartMonitor();
+    CTaskManager::GetInstance()->Start(resumed->GetTaskId());
+    ASSERT_EQ(WaitForTaskEnd(resumed), CTask::kStateCompleted);
+    EXPECT_TRUE(ReadWholeFile(copy) == original);
+}
+
+// Something already at a new download's partial file (named so by whoever shared the files, or
+// put into a shared download folder by another user) is neither adopted nor followed: the task
+// fails, and neither that nor any other file changes.
+TEST_F(FileTransferTest, ANewDownloadNeverWritesIntoWhatSitsAtItsPartialFile) {
+    WriteWholeFile(File("source"), RandomBytes(5000));
+    const std::string fileId = service_.Upload(File("source"));
+    ASSERT_FALSE(fileId.empty());
+    WriteWholeFile(File("victim"), "victim's bytes");
+    const std::string sharedTmp = File("notes.txt.tmp");
+    WriteWholeFile(sharedTmp, "a file shared as notes.txt.tmp");
+    const std::string linked = File("report.pdf");
+    std::filesystem::create_symlink(File("victim"), linked + ".tmp");
+
+    for (const std::string& target : {File("notes.txt"), linked}) {
+        SCOPED_TRACE(target);
+        const std::shared_ptr<CTask> download = service_.NewDownload(fileId, target);
+        ASSERT_TRUE(download);
+        EXPECT_EQ(WaitForTaskEnd(download), CTask::kStateDeleted);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+    }
+    EXPECT_EQ(ReadWholeFile(sharedTmp), "a file shared as notes.txt.tmp");
+    EXPECT_TRUE(std::filesystem::is_symlink(linked + ".tmp"));
+    EXPECT_EQ(ReadWholeFile(File("victim")), "victim's bytes");
 }
 
 // The pause cuts a range short mid-way and the partial file written before it is resumed. The
@@ -199,6 +238,27 @@ TEST(FileSplittingTest, PiecesAreCutAtTheirOffsetsAndNamedAfterThePath) {
     }
     EXPECT_FALSE(SplitFilePiece(folder.Path().string(), source, 250000, kPieceSize));
     EXPECT_FALSE(SplitFilePiece(folder.Path().string(), folder.File("missing"), 0, kPieceSize));
+}
+
+// A piece holds part of the user's file: readable by this user alone whatever the umask, never
+// written through a link found at its name, and never cut into the shared temp folder.
+TEST(FileSplittingTest, PiecesArePrivateNewFilesInTheGivenFolderOnly) {
+    TempFolder folder;
+    const std::string source = folder.File("报告 📄.pdf");
+    WriteWholeFile(source, RandomBytes(5000));
+    WriteWholeFile(folder.File("victim"), "victim's bytes");
+    std::filesystem::create_symlink(folder.File("victim"), PieceFilePath(folder.Path().string(), source, 0));
+    const mode_t previous = ::umask(022);
+    const std::optional<std::string> piece = SplitFilePiece(folder.Path().string(), source, 0, kPieceSize);
+    ::umask(previous);
+    ASSERT_TRUE(piece);
+    EXPECT_FALSE(std::filesystem::is_symlink(*piece));
+    EXPECT_EQ(std::filesystem::status(*piece).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(ReadWholeFile(*piece) == ReadWholeFile(source));
+    EXPECT_EQ(ReadWholeFile(folder.File("victim")), "victim's bytes");
+
+    EXPECT_FALSE(SplitFilePiece("", source, 0, kPieceSize));
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ LiveService::~LiveService() {
 
 void LiveService::StartMonitor() { CTaskManager::GetInstance()->StartTaskMonitor(); }
 
+void LiveService::RestartManager() {
+    session_.reset();
+    CTaskWorkerExecuter::WaitForWorkers();
+    session_.emplace(folder_.File("tasks.db"));
+}
+
 std::shared_ptr<CTask> LiveService::NewUpload(const std::string& localPath) {
     Json::Value result;
     return CTaskManager::GetInstance()->CreateNewUploadTask("1", localPath, "", result);

@@ -18,6 +18,9 @@ public:
     ~LiveService();
 
     void StartMonitor();
+    // Ends the task manager as at the end of the program and starts it again on the same database
+    // (the monitor stays stopped).
+    void RestartManager();
     const TempFolder& Folder() const { return folder_; }
 
     // Uploads a file into the top folder and returns the new file id ("" when it failed).

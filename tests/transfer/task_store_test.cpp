@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 
 #include "transfer/sqlite_db.h"
 #include "transfer/task.h"
@@ -54,6 +57,16 @@ private:
     SqliteConnection connection_;
 };
 
+// The table as the program first defined it, without its closing parenthesis.
+constexpr const char* kOriginalTable =
+    "CREATE TABLE \"task_management\" (  [task_id] INTEGER NOT NULL ON CONFLICT ROLLBACK "
+    "PRIMARY KEY ON CONFLICT ROLLBACK AUTOINCREMENT, [task_name] CHAR, [task_file_id] "
+    "CHAR NOT NULL ON CONFLICT ROLLBACK, [task_file_name] CHAR, [task_file_pid] CHAR NOT "
+    "NULL ON CONFLICT ROLLBACK, [task_percentage] INT DEFAULT 0, [task_trans_dir] BOOL "
+    "NOT NULL ON CONFLICT ROLLBACK, [task_local_path] CHAR NOT NULL ON CONFLICT "
+    "ROLLBACK,[task_priority] INT DEFAULT 0,[task_state] INT DEFAULT 0,[task_pre_sname] "
+    "CHAR DEFAULT '',[IS_BACKGROUND] INT DEFAULT 0";
+
 class TaskStoreTest : public ::testing::Test {
 protected:
     TempFolder folder_;
@@ -63,17 +76,27 @@ protected:
 TEST_F(TaskStoreTest, CreatesTheTableOnceWithTheExactStatement) {
     { ManagerSession manager(dbFile_); }
     Database db(dbFile_);
-    EXPECT_EQ(db.TableSql(),
-              "CREATE TABLE \"task_management\" (  [task_id] INTEGER NOT NULL ON CONFLICT ROLLBACK "
-              "PRIMARY KEY ON CONFLICT ROLLBACK AUTOINCREMENT, [task_name] CHAR, [task_file_id] "
-              "CHAR NOT NULL ON CONFLICT ROLLBACK, [task_file_name] CHAR, [task_file_pid] CHAR NOT "
-              "NULL ON CONFLICT ROLLBACK, [task_percentage] INT DEFAULT 0, [task_trans_dir] BOOL "
-              "NOT NULL ON CONFLICT ROLLBACK, [task_local_path] CHAR NOT NULL ON CONFLICT "
-              "ROLLBACK,[task_priority] INT DEFAULT 0,[task_state] INT DEFAULT 0,[task_pre_sname] "
-              "CHAR DEFAULT '',[IS_BACKGROUND] INT DEFAULT 0)");
+    EXPECT_EQ(db.TableSql(), std::string(kOriginalTable) +
+                                 ", [task_partial_device] INTEGER DEFAULT 0, [task_partial_inode] INTEGER DEFAULT 0)");
     db.AddRow("/d/kept", 0, 0, 0);
     { ManagerSession manager(dbFile_); }
     EXPECT_EQ(db.Count(), 1);
+}
+
+// The database tells what the user transfers, and where: readable by this user alone, a new one
+// whatever the umask, an earlier version's once it is opened.
+TEST_F(TaskStoreTest, TheDatabaseIsReadableByItsUserAlone) {
+    const std::string earlier = folder_.File("earlier.db");
+    WriteWholeFile(earlier, "");
+    std::filesystem::permissions(earlier, std::filesystem::perms(0644));
+    for (const std::string& file : {dbFile_, earlier}) {
+        SCOPED_TRACE(file);
+        const mode_t previous = ::umask(022);
+        { ManagerSession manager(file); }
+        ::umask(previous);
+        EXPECT_EQ(std::filesystem::status(file).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
 }
 
 TEST_F(TaskStoreTest, ReloadsUnfinishedRowsWithTheirPriority) {
@@ -131,6 +154,33 @@ TEST_F(TaskStoreTest, RowsOfAnOlderTableReadMissingColumnsAsDefaults) {
     EXPECT_EQ(task->GetPreSName(), "");
     EXPECT_FALSE(task->IsUpload());
     EXPECT_FALSE(task->IsBackGround());
+    EXPECT_FALSE(task->GetPartialFile().IsKnown());
+}
+
+// A database of an earlier version gains the partial file's record: written, then read back after
+// a restart, device numbers beyond the signed range included.
+TEST_F(TaskStoreTest, AnEarlierVersionsDatabaseKeepsThePartialFileOfATask) {
+    {
+        SqliteConnection earlier;
+        earlier.Open(dbFile_, 1000);
+        SqliteStatement create = earlier.Prepare(std::string(kOriginalTable) + ")");
+        earlier.Execute(create);
+    }
+    Database(dbFile_).AddRow("/d/报告 📄.pdf", 1, 40, 0);
+    const PartialFileIdentity created{0xFFFF'FFFF'0000'0001ULL, 123456789};
+    {
+        ManagerSession manager(dbFile_);
+        const auto task = manager->GetTask(1);
+        ASSERT_TRUE(task);
+        EXPECT_FALSE(task->GetPartialFile().IsKnown());
+        task->SetPartialFile(created);
+        manager->Save(task.get());
+    }
+    ManagerSession restarted(dbFile_);
+    const auto reloaded = restarted->GetTask(1);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->GetPartialFile(), created);
+    EXPECT_EQ(reloaded->GetTaskPercentage(), 40);
 }
 
 TEST_F(TaskStoreTest, TheFinishedRowOfTheSameLocalPathStartsANewTransfer) {

@@ -119,6 +119,9 @@ int Download(const CliOptions& options, ProgressDisplay& display) {
     }
     if (PathIsTaken(path)) {
         std::fprintf(stderr, "marlet-cli: %s exists; left untouched\n", path.c_str());
+    } else if (!DownloadPathIsFree(path) && !CTaskManager::GetInstance()->HasUnfinishedDownloadTo(path)) {
+        // Only a download of this account may continue in the partial file's place.
+        return Fail(path + kPartialFileSuffix + " exists and is no download of this account; nothing written");
     }
     const Json::Value created = CallService(
         [&](CallBackFunc done, void* into) { MarletClient::FmDownloadFile(fileId, path, false, done, into, false); });

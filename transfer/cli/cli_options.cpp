@@ -61,7 +61,8 @@ Options:
 Transfers never give up on their own; marlet-cli decides: a task has failed when the
 service ends it, or when five runs in a row move no byte (the pause between runs grows
 1, 2, 4, 8, 16 seconds). A failed task is paused and kept: "resume" tries it again.
-Empty files are not uploaded. A download never replaces a file already at LOCAL_PATH.
+Empty files are not uploaded. A download never replaces a file already at LOCAL_PATH,
+and is refused when LOCAL_PATH.tmp is there but is no download of this account.
 
 Ctrl-C (or SIGTERM) pauses the running transfers, saves them and exits; "resume"
 continues them. A second Ctrl-C ends marlet-cli at once.

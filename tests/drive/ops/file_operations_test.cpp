@@ -70,6 +70,24 @@ TEST(FreeLocalPath, AnExistingOrAlreadyChosenNameGetsANumber) {
     EXPECT_TRUE(std::ofstream(numbered).good()) << numbered;
 }
 
+// A download writes "<name>.tmp" first: a name whose partial file's place is taken (a file a
+// sharer named so, a link another user put into a shared folder) is not free either.
+TEST(FreeLocalPath, ANameWhosePartialFileIsTakenGetsANumber) {
+    platform_test::TempFolder local;
+    std::ofstream(local.path() / "notes.txt.tmp") << "shared as notes.txt.tmp";
+    std::filesystem::create_symlink(local.path() / "victim", local.path() / "报告 📄.pdf.tmp");
+    std::ofstream(local.path() / "报告 📄 (1).pdf.tmp") << "x";
+    EXPECT_EQ(FreeLocalPath(local.path(), L"notes.txt"), local.path() / "notes (1).txt");
+    EXPECT_EQ(FreeLocalPath(local.path(), L"报告 📄.pdf"), local.path() / "报告 📄 (2).pdf");
+
+    // Opening a file joins a download of ours to its name, and takes a free name past anything else.
+    const LocalPathTaken ours = [&](const std::filesystem::path& path) { return path == local.path() / "notes.txt"; };
+    EXPECT_EQ(OpeningDownloadPath(local.path(), L"notes.txt", ours), local.path() / "notes.txt");
+    EXPECT_EQ(OpeningDownloadPath(local.path(), L"报告 📄.pdf", ours), local.path() / "报告 📄 (2).pdf");
+    EXPECT_EQ(OpeningDownloadPath(local.path(), L"fresh.txt", ours), local.path() / "fresh.txt");
+    EXPECT_FALSE(std::filesystem::exists(local.path() / "victim"));
+}
+
 TEST_F(OpsTest, ANewFolderIsProposedAFreeNameAndMadeWhenNamed) {
     Open(*view.root);
     ops.NewFolder();

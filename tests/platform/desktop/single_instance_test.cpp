@@ -5,6 +5,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 namespace {
 
 using platform_test::TempFolder;
@@ -12,10 +17,14 @@ using platform_test::TempFolder;
 // One start of the helper program in a given application folder and runtime folder.
 class Start {
 public:
-    Start(const TempFolder& home, const TempFolder& runtime) {
+    Start(const TempFolder& home, const TempFolder& runtime)
+        : Start(home, [&](QProcessEnvironment& environment) {
+              environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+          }) {}
+    Start(const TempFolder& home, const std::function<void(QProcessEnvironment&)>& adjust) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("MARLET_HOME", QString::fromStdString(home.path().string()));
-        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+        adjust(environment);
         process_.setProcessEnvironment(environment);
         process_.start(SINGLE_INSTANCE_HELPER, {});
     }
@@ -82,6 +91,37 @@ TEST(SingleInstance, InstancesOfDifferentApplicationFoldersRunSideBySide) {
     Start b(homeB, runtime);
     EXPECT_EQ(a.NextLine(), "primary");
     EXPECT_EQ(b.NextLine(), "primary");
+}
+
+// Without a runtime folder the lock and socket go into "marlet-<uid>" in the temp folder, but
+// never into one another user made first or one open to others: another user's socket there
+// would hear our starts, or be taken for ours.
+TEST(SingleInstance, AFallbackFolderNotPrivatelyOursIsRefused) {
+    const struct {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+    } cases[] = {{"ours, open to others", 0755, ::getuid()}, {"another user's", 0700, 65534}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home, temp;
+        const std::filesystem::path planted = temp.path() / ("marlet-" + std::to_string(::getuid()));
+        std::filesystem::create_directory(planted);
+        ::chmod(planted.c_str(), c.mode);
+        if (::chown(planted.c_str(), c.owner, c.owner) != 0) {
+            std::printf("skipped \"%s\": this user cannot set it up\n", c.what);
+            continue;
+        }
+        Start start(home, [&](QProcessEnvironment& environment) {
+            environment.remove("XDG_RUNTIME_DIR");
+            environment.insert("TMPDIR", QString::fromStdString(temp.path().string()));
+        });
+        EXPECT_EQ(start.NextLine(), "primary");
+        EXPECT_TRUE(std::filesystem::is_empty(planted)) << "nothing of ours in it";
+        struct stat info {};
+        ASSERT_EQ(::lstat(planted.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << "left as it was";
+    }
 }
 
 }  // namespace
