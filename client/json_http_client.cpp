@@ -5,6 +5,7 @@
 
 #include "client/form_encoding.h"
 #include "client/http_trace.h"
+#include "client/reply_limits.h"
 #include "platform/failure_report.h"
 
 namespace {
@@ -14,11 +15,6 @@ constexpr int kFailedInit = CURLE_FAILED_INIT;
 constexpr long kSecurePostTimeoutSeconds = 30;
 constexpr long kSecureGetTimeoutSeconds = 3;
 constexpr const char* kSecureCookieFile = "curlposttest.cookie";
-
-size_t AppendToString(char* data, size_t size, size_t count, void* response) {
-    static_cast<std::string*>(response)->append(data, size * count);
-    return size * count;
-}
 
 }  // namespace
 
@@ -60,8 +56,11 @@ int CJsonHttpClient::Perform(const Exchange& exchange, std::string& response) co
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
     if (headerList) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+    // A redirect fails the call (CURLE_TOO_MANY_REDIRECTS) before anything goes to its target: the
+    // request carries the session's token or the password, meant for the configured address alone.
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToString);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 0L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendJsonReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, exchange.connectTimeout);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, exchange.overallTimeout);

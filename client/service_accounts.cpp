@@ -1,13 +1,16 @@
 #include <memory>
 
 #include "client/base64.h"
+#include "client/cleartext_address.h"
 #include "client/marlet_client.h"
 #include "client/service_params.h"
 #include "client/service_paths.h"
 
 namespace {
 
+// The parameters that carry the password; the user hears once when they would travel readable.
 Json::Value Credentials(const std::string& usr_name, const std::string& password) {
+    WarnOncePlainHttpToRemoteHost(MarletClient::Config.GetServerUrl());
     Json::Value params = OneText("usr_name", usr_name);
     params["usr_pwd"] = Base64Encode(password);
     return params;

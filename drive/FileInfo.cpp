@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 std::wstring NowText() {
     const std::time_t now = std::time(nullptr);
@@ -16,6 +17,12 @@ std::wstring NowText() {
 
 TMYFILEINFO::~TMYFILEINFO() {
     if (treeNode) treeNode->SetTag(0);
+}
+
+void TMYFILEINFO::AddToTotal(std::size_t count) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t sum = std::int64_t{total} + static_cast<std::int64_t>(std::min<std::size_t>(count, kLargest));
+    total = static_cast<std::int32_t>(std::min(sum, kLargest));
 }
 
 void TMYFILEINFO::Reset() {

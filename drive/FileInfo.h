@@ -4,6 +4,7 @@
 // and clipboard refer to items without owning them (weak references or ids), so a refresh that
 // frees a subtree never leaves them pointing into freed memory.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +64,9 @@ struct TMYFILEINFO : std::enable_shared_from_this<TMYFILEINFO> {
     bool IsFolder() const { return mime == L"directory"; }
     bool IsLoaded() const { return total >= 0; }
     bool HasMorePages() const { return total >= 0 && loaded < total; }
+    // Counts entries added here before the service lists them (uploads on their way); stops at
+    // the largest total, which a service may already have reported.
+    void AddToTotal(std::size_t count);
     // Deletes the children; total and loaded -1, pageCount 0.
     void Reset();
     // parentNames "[a],[b]" with name "c" gives "/a/b/c".

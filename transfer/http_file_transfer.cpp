@@ -14,8 +14,10 @@
 
 #include "client/curl_handles.h"
 #include "client/form_encoding.h"
+#include "client/reply_limits.h"
 #include "transfer/partial_file.h"
 #include "transfer/range_reply.h"
+#include "transfer/redirect_policy.h"
 #include "transfer/task_partial_file.h"
 #include "transfer/task_sink.h"
 
@@ -31,18 +33,10 @@ struct MimeFree {
 };
 using MimePtr = std::unique_ptr<curl_mime, MimeFree>;
 
-size_t AppendToString(char* data, size_t size, size_t count, void* text) {
-    static_cast<std::string*>(text)->append(data, size * count);
-    return size * count;
-}
-
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
-}
-
+// The handle keeps referring to `url` (its redirects are checked against it).
 void SetTransferOptions(CURL* h, const std::string& url, const curl_slist* headerList) {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    FollowRedirectsWithinOrigin(h, url);
     curl_easy_setopt(h, CURLOPT_USERAGENT, kTransferUserAgent);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
@@ -143,7 +137,7 @@ int MultiFormPost(const CJsonHttpClient& client, const std::string& url, const J
     std::string response;
     SetTransferOptions(h, url, headerList.get());
     curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendToString);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendJsonReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
     if (pacer != nullptr) pacer->Attach(h);
@@ -235,7 +229,7 @@ void GetRemoteThumbFile(const CJsonHttpClient& client, const std::string& url, c
     TransferPacer pacer(task, run);
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteThumbnail);
     int attemptsLeft = attempts;
     bool done = false;
     while (!done && attemptsLeft-- > 0 && task.IsRunActive(run)) {

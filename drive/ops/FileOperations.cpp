@@ -224,7 +224,7 @@ void CFileOperations::Upload() {
     if (!folder) return;
     const std::vector<std::wstring> paths = m_prompts.chooseFiles();
     // A folder not listed yet has no count to add to: opening it lists the uploads with the rest.
-    if (folder->IsLoaded()) folder->total += static_cast<std::int32_t>(paths.size());
+    if (folder->IsLoaded()) folder->AddToTotal(paths.size());
     if (folder->id > 0 && !paths.empty()) RequestUpload(folder->id, paths, &m_view);
 }
 

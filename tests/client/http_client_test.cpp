@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "client/form_encoding.h"
 #include "client/http_trace.h"
 #include "client/json_http_client.h"
+#include "client/reply_limits.h"
 #include "support/loopback_server.h"
 #include "support/recording_server.h"
 #include "support/tls_files.h"
@@ -152,6 +154,70 @@ TEST(ReplyCodes, RefusedConnection) {
     EXPECT_EQ(client.Post("http://127.0.0.1:" + std::to_string(port) + "/x", 0, 0, result), 7);
     EXPECT_EQ(result["code"].asInt(), 99907);
     EXPECT_FALSE(result["error"].asString().empty());
+}
+
+// A service call carries the token or the password: whatever the redirect, it fails, and its
+// target, another port of this computer, receives nothing.
+TEST(Redirects, FailTheCallAndReachNobody) {
+    RecordingServer elsewhere;
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        LoopbackServer server;
+        server.server().Post("/login", [&](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            response.set_header("Location", elsewhere.Url("/login"));
+            response.set_content("{\"code\":0}", "application/json");
+        });
+        server.Start();
+        CJsonHttpClient client;
+        Json::Value params;
+        params["usr_pwd"] = "cGFzc3dvcmQ=";
+        Json::Value headers;
+        headers["usr_token"] = "secret";
+        Json::Value result;
+        EXPECT_EQ(client.Post(server.Url("/login"), params, headers, result), CURLE_TOO_MANY_REDIRECTS);
+        EXPECT_EQ(result["code"].asInt(), kNoUsableReply + CURLE_TOO_MANY_REDIRECTS);
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
+// Replies larger than any listing are refused while they arrive, however they are framed.
+TEST(ReplyLimits, AReplyPastItsLimitFailsTheCall) {
+    // A JSON object of exactly `bytes` bytes.
+    const auto objectOf = [](std::size_t bytes) {
+        const std::string frame = "{\"code\":0,\"pad\":\"\"}";
+        std::string text = frame;
+        text.insert(frame.size() - 2, bytes - frame.size(), 'x');
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::optional<std::size_t> bytes;  // none: an endless chunked reply
+        int code;
+    } cases[] = {
+        {"at the limit", kMaxJsonReplyBytes, 0},
+        {"one byte past", kMaxJsonReplyBytes + 1, kNoUsableReply + CURLE_WRITE_ERROR},
+        {"endless", std::nullopt, kNoUsableReply + CURLE_WRITE_ERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        server.server().Post("/list", [&](const httplib::Request&, httplib::Response& response) {
+            if (c.bytes) {
+                response.set_content(objectOf(*c.bytes), "application/json");
+                return;
+            }
+            response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(64 * 1024, '[');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        server.Start();
+        CJsonHttpClient client;
+        Json::Value result;
+        client.Post(server.Url("/list"), 0, 0, result);
+        EXPECT_EQ(result["code"].asInt(), c.code) << result["error"].asString().substr(0, 80);
+    }
 }
 
 TEST(Trace, MasksSecretsEverywhere) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -132,6 +133,30 @@ TEST_F(ListingResults, AFirstPageWithoutAUsableTotalIsAFailedPage) {
     Deliver(OnOpenFolderResult, Page(0, 2, 4));
     Deliver(OnOpenFolderResult, Page(2, 2, std::nullopt));
     EXPECT_EQ(folder->loaded, 4);
+}
+
+// Uploads count into a listed folder's total, which the service may report as the largest int32.
+TEST_F(ListingResults, UploadsAddedToAListedTotalStopAtTheLargest) {
+    constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        std::int32_t reported;
+        std::size_t uploads;
+        std::int32_t total;
+    } cases[] = {
+        {4, 2, 6},
+        {kLargest - 3, 3, kLargest},
+        {kLargest - 3, 4, kLargest},
+        {kLargest, 1, kLargest},
+        {0, std::numeric_limits<std::size_t>::max(), kLargest},
+    };
+    for (const auto& c : cases) {
+        folder->Reset();
+        Deliver(OnOpenFolderResult, Page(0, 2, c.reported));
+        ASSERT_EQ(folder->total, c.reported);
+        folder->AddToTotal(c.uploads);
+        EXPECT_EQ(folder->total, c.total) << c.reported << " + " << c.uploads;
+        EXPECT_TRUE(folder->HasMorePages());
+    }
 }
 
 TEST_F(ListingResults, ElementsAreCopiedIntoItemsOfTheListingsKind) {

@@ -194,6 +194,20 @@ TEST_F(CliTest, ADownloadBesideAForeignPartialFileIsRefused) {
     EXPECT_EQ(Run({"tasks"}).out.find("down"), std::string::npos) << "no task was made";
 }
 
+// A name another client gave a folder reaches the listing escaped: it cannot reverse the line or
+// send the terminal a control sequence.
+TEST_F(CliTest, NamesWithControlCharactersAreListedEscaped) {
+    const std::string name =
+        "invoice\xe2\x80\xae"
+        "fdp.exe\xc2\x9b"
+        "2J\x7f";
+    ASSERT_EQ(Run({"mkdir", name}).status, 0);
+    const CliResult listing = Run({"ls"});
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    EXPECT_NE(listing.out.find("\tinvoice\\u202efdp.exe\\u009b2J\\x7f\n"), std::string::npos) << listing.out;
+    for (const char* raw : {"\xe2\x80\xae", "\xc2\x9b", "\x7f"}) EXPECT_EQ(listing.out.find(raw), std::string::npos);
+}
+
 // The limits of the command line hold both directions (loosely here: the transfers take no
 // less than the limit allows; the benchmark measures them).
 TEST_F(CliTest, SpeedLimitsOfTheCommandLineHoldTheTransfers) {

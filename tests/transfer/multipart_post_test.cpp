@@ -1,10 +1,12 @@
 // The multipart post against an in-process server that records what arrived.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "client/marlet_client.h"
 #include "support/loopback_server.h"
+#include "support/recording_server.h"
 #include "transfer_test_support.h"
 
 namespace {
@@ -66,6 +68,47 @@ TEST(MultipartPostTest, ATransportFailureBecomesTheResultCode) {
     EXPECT_NE(code, 0);
     EXPECT_EQ(result["code"].asInt(), 99900 + code);
     EXPECT_FALSE(result["error"].asString().empty());
+}
+
+// A post carries the session's token and a piece of the user's file: a redirect to another port
+// of this computer reaches nothing there, and an endless reply is cut off; both fail the post.
+TEST(MultipartPostTest, ARedirectElsewhereOrAnEndlessReplyFailsThePost) {
+    testsupport::RecordingServer elsewhere;
+    const struct {
+        const char* name;
+        std::function<void(httplib::Response&)> answer;
+    } cases[] = {
+        {"redirect",
+         [&](httplib::Response& res) {
+             res.status = 307;
+             res.set_header("Location", elsewhere.Url("/nds/api/fm/upload"));
+         }},
+        {"endless",
+         [](httplib::Response& res) {
+             res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                 const std::string chunk(64 * 1024, ' ');
+                 return sink.write(chunk.data(), chunk.size());
+             });
+         }},
+    };
+    TempFolder folder;
+    WriteWholeFile(folder.File("split_file_x.0"), RandomBytes(5000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LoopbackServer http;
+        http.server().Post("/nds/api/fm/upload",
+                           [&](const httplib::Request&, httplib::Response& res) { c.answer(res); });
+        http.server().set_keep_alive_timeout(0);
+        http.Start();
+        Json::Value headers(Json::objectValue);
+        headers["usr_token"] = "secret";
+        Json::Value result;
+        const int code = MarletClient::PostRequest(http.Url("/nds/api/fm/upload"), 0, headers,
+                                                   {folder.File("split_file_x.0")}, result, nullptr);
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(result["code"].asInt(), 99900 + code);
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
 }  // namespace

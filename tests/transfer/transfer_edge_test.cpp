@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "client/marlet_client.h"
+#include "client/reply_limits.h"
 #include "client/text_encoding.h"
 #include "support/loopback_server.h"
+#include "support/recording_server.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/local_files.h"
 #include "transfer/task_worker_executer.h"
@@ -19,7 +21,7 @@
 namespace {
 
 // What the scripted service does with the n-th download or thumbnail request (0-based).
-enum class Answer { Range, ErrorPage, WholeFile, CutShort, Held };
+enum class Answer { Range, ErrorPage, WholeFile, CutShort, Held, Redirect, Endless };
 
 class ScriptedService {
 public:
@@ -39,6 +41,11 @@ public:
         server.Get("/nds/api/fm/download", download);
         server.Get("/nds/api/fm/download/thumb",
                    [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res, true); });
+        // Where a redirect of this service may lead: the file, its ranges applied.
+        server.Get("/nds/api/fm/moved", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(content_, "application/octet-stream");
+        });
         server.set_keep_alive_timeout(0);  // stopping waits for idle kept-alive connections
         http_.Start();
         MarletClient::Config.SetServerUrl(http_.Url("/nds/api"));
@@ -48,6 +55,11 @@ public:
         std::lock_guard lock(mutex_);
         content_ = std::move(content);
         size_ = reportedSize;
+    }
+    // The target of the Redirect answer; the file's other address on this service by default.
+    void RedirectTo(std::string url) {
+        std::lock_guard lock(mutex_);
+        redirectTo_ = std::move(url);
     }
     void Script(std::function<Answer(int request)> script) {
         std::lock_guard lock(mutex_);
@@ -89,6 +101,16 @@ private:
                 res.status = 500;
                 res.set_content("<html>internal error</html>", "text/html");
                 return;
+            case Answer::Redirect:
+                res.status = 307;
+                res.set_header("Location", redirectTo_.empty() ? http_.Url("/nds/api/fm/moved") : redirectTo_);
+                return;
+            case Answer::Endless:
+                res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                    const std::string chunk(64 * 1024, 'x');
+                    return sink.write(chunk.data(), chunk.size());
+                });
+                return;
             case Answer::CutShort: {
                 const std::string half = content_.substr(0, content_.size() / 2);
                 res.set_content_provider(content_.size(), "application/octet-stream",
@@ -106,6 +128,7 @@ private:
     std::string content_;
     std::int64_t size_ = 0;
     std::function<Answer(int)> script_;
+    std::string redirectTo_;
     int requests_ = 0;
     std::condition_variable changed_;
     bool held_ = false;
@@ -222,6 +245,54 @@ TEST_F(TransferEdgeTest, ARetriedThumbnailStartsAfresh) {
     ASSERT_EQ(WaitForTaskEnd(task), CTask::kStateCompleted);
     EXPECT_EQ(service_.Requests(), 2);
     EXPECT_TRUE(ReadWholeFile(folder_.File("thumb")) == image);
+}
+
+// A range request carries the session's token: a redirect is followed within the service, and
+// one to another port of this computer reaches nothing there (the range is asked again instead).
+TEST_F(TransferEdgeTest, ARedirectIsFollowedOnlyWithinTheService) {
+    testsupport::RecordingServer elsewhere;
+    const struct {
+        const char* name;
+        std::string target;
+        std::function<Answer(int)> script;
+    } cases[] = {
+        {"within", "", [](int) { return Answer::Redirect; }},
+        {"elsewhere", elsewhere.Url("/nds/api/fm/moved"),
+         [](int request) { return request == 0 ? Answer::Redirect : Answer::Range; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedService service;
+        const std::string content = RandomBytes(2500);
+        service.SetFile(content, 2500);
+        service.RedirectTo(c.target);
+        service.Script(c.script);
+        const std::shared_ptr<CTask> task = Download(c.name);
+        ASSERT_EQ(WaitForTaskEnd(task), CTask::kStateCompleted);
+        EXPECT_TRUE(ReadWholeFile(folder_.File(c.name)) == content);
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
+// A thumbnail past its limit, whether announced or endless, is refused while it arrives.
+TEST_F(TransferEdgeTest, AThumbnailPastItsLimitFailsAndLeavesNothing) {
+    const struct {
+        const char* name;
+        Answer answer;
+    } cases[] = {{"oversized", Answer::Range}, {"endless", Answer::Endless}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedService service;
+        service.SetFile(RandomBytes(kMaxThumbnailBytes + 1), kMaxThumbnailBytes + 1);
+        service.Script([&c](int) { return c.answer; });
+        const std::shared_ptr<CTask> task = Thumbnail(c.name);
+        EXPECT_EQ(WaitForTaskEnd(task), CTask::kStateDeleted);
+        EXPECT_FALSE(std::filesystem::exists(folder_.File(c.name)));
+        EXPECT_FALSE(std::filesystem::exists(folder_.File(std::string(c.name) + ".tmp")));
+        CTaskManager::GetInstance()->StopTaskMonitor();
+        CTaskWorkerExecuter::WaitForWorkers();
+        CTaskManager::GetInstance()->_Init(folder_.File("tasks.db"));
+    }
 }
 
 TEST(LocalFilesTest, RemoteNamesStayOneComponentOfTheTargetFolder) {

@@ -9,6 +9,7 @@
 #include "client/reply_fields.h"
 #include "transfer/cli/cli_session.h"
 #include "transfer/cli/task_runner.h"
+#include "transfer/cli/terminal_text.h"
 #include "transfer/http_file_transfer.h"
 #include "transfer/local_files.h"
 #include "transfer/task_manager.h"
@@ -18,8 +19,11 @@ namespace {
 using TaskPtr = std::shared_ptr<CTask>;
 constexpr int kPageSize = 50;
 
+// A line on standard error; names and the service's texts in it are shown escaped.
+void Tell(const std::string& text) { std::fprintf(stderr, "marlet-cli: %s\n", TerminalSafe(text).c_str()); }
+
 int Fail(const std::string& text) {
-    std::fprintf(stderr, "marlet-cli: %s\n", text.c_str());
+    Tell(text);
     return kExitFailed;
 }
 
@@ -51,9 +55,10 @@ int List(const CliOptions& options, ProgressDisplay&) {
         if (!files.isArray() || files.empty()) break;
         for (const Json::Value& item : files) {
             const bool folderItem = TextOf(MemberOf(item, "f_mime")) == "directory";
-            std::printf("%s\t%s\t%lld\t%s\n", TextOf(MemberOf(item, "f_id")).c_str(), folderItem ? "d" : "f",
+            std::printf("%s\t%s\t%lld\t%s\n", TerminalSafe(TextOf(MemberOf(item, "f_id"))).c_str(),
+                        folderItem ? "d" : "f",
                         static_cast<long long>(NonNegativeInteger(MemberOf(item, "f_size")).value_or(0)),
-                        TextOf(MemberOf(item, "f_name")).c_str());
+                        TerminalSafe(TextOf(MemberOf(item, "f_name"))).c_str());
         }
         loaded += static_cast<int>(files.size());
         const std::optional<std::int64_t> total = NonNegativeInteger(MemberOf(reply, "total"));
@@ -67,7 +72,7 @@ int MakeFolder(const CliOptions& options, ProgressDisplay&) {
     const Json::Value reply = CallService(
         [&](CallBackFunc done, void* into) { MarletClient::FmMKdir(options.arguments[0], parent, done, into); });
     if (ResultCode(reply) != 0) return Fail("mkdir failed (" + DescribeFailure(reply) + ")");
-    std::printf("%s\n", TextOf(MemberOf(reply, "f_id")).c_str());
+    std::printf("%s\n", TerminalSafe(TextOf(MemberOf(reply, "f_id"))).c_str());
     return kExitCompleted;
 }
 
@@ -77,7 +82,7 @@ int Upload(const CliOptions& options, ProgressDisplay& display) {
     for (const std::string& file : options.arguments) {
         const std::string path = Absolute(file);
         if (LocalFileSize(path) == 0) {
-            std::fprintf(stderr, "marlet-cli: %s is empty or unreadable; not uploaded\n", file.c_str());
+            Tell(file + " is empty or unreadable; not uploaded");
             continue;
         }
         Json::Value result;
@@ -93,7 +98,7 @@ int Upload(const CliOptions& options, ProgressDisplay& display) {
     if (end == RunEnd::Interrupted) return kExitInterrupted;
     for (const TaskPtr& task : tasks) {
         if (task->GetTaskState() == CTask::kStateCompleted) {
-            std::printf("%s\n", task->GetFileId().c_str());
+            std::printf("%s\n", TerminalSafe(task->GetFileId()).c_str());
         } else {
             Fail("upload of " + task->GetFileLocalPath() + " failed; \"resume\" tries again");
         }
@@ -118,7 +123,7 @@ int Download(const CliOptions& options, ProgressDisplay& display) {
         path = (std::filesystem::path(path) / SafeFileName(name)).string();
     }
     if (PathIsTaken(path)) {
-        std::fprintf(stderr, "marlet-cli: %s exists; left untouched\n", path.c_str());
+        Tell(path + " exists; left untouched");
     } else if (!DownloadPathIsFree(path) && !CTaskManager::GetInstance()->HasUnfinishedDownloadTo(path)) {
         // Only a download of this account may continue in the partial file's place.
         return Fail(path + kPartialFileSuffix + " exists and is no download of this account; nothing written");

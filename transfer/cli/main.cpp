@@ -10,6 +10,7 @@
 #include "transfer/cli/interrupt.h"
 #include "transfer/cli/quiet_banner.h"
 #include "transfer/cli/task_runner.h"
+#include "transfer/cli/terminal_text.h"
 #include "transfer/task_manager_registration.h"
 #include "transfer/task_worker_executer.h"
 
@@ -30,7 +31,7 @@ int Run(int argc, char** argv) {
     ConfigureClient(*options);
     if (options->command == "register") return RunRegister(*options);
     if (!SignIn(*options, error)) {
-        std::fprintf(stderr, "marlet-cli: %s\n", error.c_str());
+        std::fprintf(stderr, "marlet-cli: %s\n", TerminalSafe(error).c_str());
         return kExitSignIn;
     }
     ProgressDisplay display(::isatty(STDERR_FILENO) == 1);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "transfer/cli/terminal_text.h"
 #include "transfer/http_file_transfer.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string Bar(CTask& task) {
     char text[512];
     std::snprintf(text, sizeof text, "[%s%s] %3d%% %8.0f KB/s ETA %s %s", std::string(filled, '#').c_str(),
                   std::string(kBarWidth - filled, '.').c_str(), percentage, speed, TimeLeft(seconds).c_str(),
-                  task.GetFileName().c_str());
+                  TerminalSafe(task.GetFileName()).c_str());
     return text;
 }
 
@@ -57,7 +58,7 @@ std::string StateWord(int state) {
 std::string TaskLine(const CTask& task) {
     return std::to_string(task.GetTaskId()) + "\t" + (task.IsUpload() ? "up" : "down") + "\t" +
            StateWord(task.GetTaskState()) + "\t" + std::to_string(task.GetTaskPercentage()) + "\t" +
-           task.GetFileLocalPath();
+           TerminalSafe(task.GetFileLocalPath());
 }
 
 ProgressDisplay::ProgressDisplay(bool terminal) : terminal_(terminal) {}
