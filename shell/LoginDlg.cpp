@@ -1,7 +1,9 @@
 #include "shell/LoginDlg.h"
 
+#include "client/cleartext_address.h"
 #include "client/local_path.h"
 #include "client/local_paths.h"
+#include "client/marlet_client.h"
 #include "platform/desktop/shell_open.h"
 #include "platform/product_links.h"
 #include "settings/SettingsFile.h"
@@ -54,7 +56,7 @@ void LoginDlg::InitWindow() {
         LoginReplies{[this](const std::wstring& text) { ShowTip(text); },
                      [this](const std::wstring& account) { FinishLogin(account); }});
     m_emptyAccountTip = m_tip->GetText();
-    m_tip->SetVisible(false);
+    ClearTip();
     FillAccounts();
 
     const settings::LoginSettings choices = settings::ReadLoginSettings(AppSettings());
@@ -78,6 +80,14 @@ void LoginDlg::FillAccounts() {
         item->SetText(entry->account);
         m_accountCombo->Add(item);
     }
+}
+
+void LoginDlg::ClearTip() {
+    // While the password would travel readable, the line keeps saying so.
+    if (IsPlainHttpToRemoteHost(MarletClient::Config.GetServerUrl()))
+        ShowTip(L"注意：服务器地址未加密（http），密码和登录信息可能被网络上的他人看到");
+    else
+        m_tip->SetVisible(false);
 }
 
 void LoginDlg::ShowTip(const std::wstring& text) {
@@ -129,7 +139,7 @@ void LoginDlg::Login() {
         ShowTip(m_emptyAccountTip);
         return;
     }
-    m_tip->SetVisible(false);
+    ClearTip();
     if (LocalPaths::IsSignedIn()) {
         m_host.RequestLogout();
         return;

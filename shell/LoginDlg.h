@@ -22,6 +22,8 @@ public:
     bool IsComplete() const { return m_tip != nullptr; }
     // Shows `text` in the tip line.
     void ShowTip(const std::wstring& text);
+    // Hides the tip line, or shows the warning about an unencrypted service address.
+    void ClearTip();
 
 protected:
     void InitWindow() override;

@@ -493,6 +493,32 @@ TEST_F(LoginDialogs, AnUnreachableServiceIsNamedInBothTipLines) {
     EXPECT_FALSE(LocalPaths::IsSignedIn());
 }
 
+// The password and the token would travel readable: the tip line says so while nothing else
+// needs it. Nothing is sent in this test (the addresses lead nowhere).
+TEST_F(LoginDialogs, AnUnencryptedAddressOfAnotherComputerIsNamedInTheTipLine) {
+    const struct {
+        const char* url;
+        bool warned;
+    } cases[] = {
+        {"http://192.0.2.7:8080/nds/api", true},
+        {"https://192.0.2.7/nds/api", false},
+        {"http://127.0.0.1:1/nds/api", false},
+        {"http://localhost:1/nds/api", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        MarletClient::Config.SetServerUrl(c.url);
+        EXPECT_TRUE(RunLogin(0, [&](LoginDlg* dialog) {
+            CControlUI* tip = Find(dialog, L"lbllogintip");
+            EXPECT_EQ(tip->IsVisible(), c.warned);
+            if (c.warned) {
+                EXPECT_NE(std::wstring(tip->GetText()).find(L"未加密"), std::wstring::npos);
+            }
+            Click(dialog, L"closeBtn");
+        }));
+    }
+}
+
 // The dialog's close is already queued when the login goes out, so the result finds it gone:
 // the user is signed in and remembered all the same, and nothing touches the dialog.
 TEST_F(LoginDialogs, ALoginResultAfterTheDialogClosedStillSignsIn) {

@@ -1,6 +1,7 @@
 #include "transfer/ui/FloatWnd.h"
 
 #include "client/marlet_client.h"
+#include "client/ui_reply.h"
 #include "controls/MenuWnd.h"
 #include "platform/desktop/file_drop_target.h"
 #include "transfer/task_manager.h"
@@ -33,7 +34,7 @@ constexpr std::array<std::wstring_view, 8> kTrayMenuItems = {L"shell_icon_menu_s
 void UploadAdded(Json::Value& result, void* window) {
     if (result.isMember("code") && result["code"].asInt() == 0) return;
     const bool unreachable = result.isMember("code") && result["code"].asInt() >= kServiceUnreachable;
-    static_cast<FloatWnd*>(window)->ReportUploadFailure(unreachable ? L"添加上传任务失败，服务器没响应或响应错误"
+    BorrowedContext<FloatWnd>(window)->ReportUploadFailure(unreachable ? L"添加上传任务失败，服务器没响应或响应错误"
                                                                     : L"添加上传任务失败，未知错误");
 }
 
