@@ -23,12 +23,13 @@ struct TaskRow;
 // Owns every transfer task of the signed-in user: creates them, keeps them in one list keyed by
 // task id, persists them in the user's task database, carries out the user's start, stop and
 // delete commands, tells the transfer view about new and changed tasks, and runs the monitor.
-// It is the sink of every task it makes and hands each its own link to the service.
+// It is the sink of every task it makes, hands each its own link to the service, and is the host
+// its monitor watches.
 //
 // Locks: the list mutex guards the task list (and Save); a task's own lock guards the user's
 // commands on it. The list mutex is never taken while a task lock is held; the view callbacks
 // run under either and must not call back into the manager.
-class CTaskManager : public ITaskManagerPort, public TaskSink {
+class CTaskManager : public ITaskManagerPort, public TaskSink, public TaskMonitorHost {
 public:
     using TaskPtr = std::shared_ptr<CTask>;
     using TaskList = std::vector<TaskPtr>;
@@ -74,7 +75,7 @@ public:
     // TaskSink: Save.
     void SaveTask(CTask& task) override { Save(&task); }
     // Announces every listed non-background task, in id order.
-    void CreateTaskView();
+    void CreateTaskView() override;
 
     TaskList GetRunningTasks();
     TaskList GetUploadingTasks();
@@ -83,13 +84,13 @@ public:
     // localPath: a new download must not pick that name.
     bool HasUnfinishedDownloadTo(const std::string& localPath);
     // Ids of the tasks that are not running, ascending; empty when there are none.
-    std::vector<int> GetNotRuningTaskIdList();
+    std::vector<int> GetNotRuningTaskIdList() override;
     std::vector<int> GetTaskIdList();
-    TaskPtr GetTask(int taskId);
+    TaskPtr GetTask(int taskId) override;
     int GetCurrentRunningTaskThreads();
-    int GetCurrentUploadThreads();
-    int GetCurrentDownloadThreads();
-    int GetCurrentIMDownloadThreads();
+    int GetCurrentUploadThreads() override;
+    int GetCurrentDownloadThreads() override;
+    int GetCurrentIMDownloadThreads() override;
     // Completed tasks read from the database (not part of the task list).
     TaskList GetCompletedTasks();
 
@@ -108,7 +109,7 @@ public:
     void Start(int taskId);
     void Stop(int taskId);
     void Delete(int taskId);
-    void DeleteFromTaskList(int taskId);
+    void DeleteFromTaskList(int taskId) override;
     // New speed limits (KB/s; 0 unlimited) for the tasks created from now on and, at once, for
     // every task already listed, running ones included.
     void ApplySpeedLimits(int maxUploadSpeed, int maxDownloadSpeed);

@@ -3,9 +3,8 @@
 #include "platform/failure_report.h"
 
 #include "transfer/task.h"
-#include "transfer/task_manager.h"
 
-CTaskMonitor::CTaskMonitor(CTaskManager& manager) : manager_(manager) {}
+CTaskMonitor::CTaskMonitor(TaskMonitorHost& host) : host_(host) {}
 
 CTaskMonitor::~CTaskMonitor() { Stop(); }
 
@@ -36,7 +35,7 @@ void CTaskMonitor::Pause(std::chrono::milliseconds TaskMonitorPace::*which) cons
 }
 
 void CTaskMonitor::Loop() {
-    platform::RunGuarded("preparing the transfer monitor", [this] { manager_.CreateTaskView(); });
+    platform::RunGuarded("preparing the transfer monitor", [this] { host_.CreateTaskView(); });
     while (running_) {
         // A failing pass is reported and the next one tries again after a while.
         bool examined = false;
@@ -48,7 +47,7 @@ void CTaskMonitor::Loop() {
 }
 
 bool CTaskMonitor::RunPass(const std::atomic<bool>& keepGoing) {
-    std::vector<int> ids = manager_.GetNotRuningTaskIdList();
+    std::vector<int> ids = host_.GetNotRuningTaskIdList();
     if (ids.empty()) return false;
     while (!ids.empty() && keepGoing) {
         Examine(ids.back());
@@ -59,7 +58,7 @@ bool CTaskMonitor::RunPass(const std::atomic<bool>& keepGoing) {
 }
 
 void CTaskMonitor::Examine(int taskId) {
-    std::shared_ptr<CTask> task = manager_.GetTask(taskId);
+    std::shared_ptr<CTask> task = host_.GetTask(taskId);
     if (!task) return;
     const bool thumbnail = task->GetTaskType() == CTask::kTypeThumbnail;
     switch (task->GetTaskState()) {
@@ -67,11 +66,11 @@ void CTaskMonitor::Examine(int taskId) {
             if (task->GetPriority() < 0 || !task->IsDueToStart()) return;
             bool slotFree = false;
             if (task->IsUpload()) {
-                slotFree = manager_.GetCurrentUploadThreads() < kMaxUploads;
+                slotFree = host_.GetCurrentUploadThreads() < kMaxUploads;
             } else if (!thumbnail) {
-                slotFree = manager_.GetCurrentDownloadThreads() < kMaxFileDownloads;
+                slotFree = host_.GetCurrentDownloadThreads() < kMaxFileDownloads;
             } else {
-                slotFree = manager_.GetCurrentIMDownloadThreads() < kMaxThumbDownloads;
+                slotFree = host_.GetCurrentIMDownloadThreads() < kMaxThumbDownloads;
             }
             if (slotFree) task->StartIfWaiting();
             return;
@@ -82,10 +81,10 @@ void CTaskMonitor::Examine(int taskId) {
         case CTask::kStateCompleted:
             if (!thumbnail) return;
             if (task->IsRunning()) task->SetStartState(false);
-            manager_.DeleteFromTaskList(taskId);
+            host_.DeleteFromTaskList(taskId);
             return;
         case CTask::kStateDeleted:
-            if (thumbnail) manager_.DeleteFromTaskList(taskId);
+            if (thumbnail) host_.DeleteFromTaskList(taskId);
             return;
         default:
             return;

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-class CTaskManager;
+#include "transfer/task_monitor_host.h"
 
 // How long the monitor waits: between passes when nothing waits, after each task examined, and
 // after a pass that failed (so a lasting failure is not reported many times a second).
@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxFileDownloads = 2;
     static constexpr int kMaxThumbDownloads = 1;
 
-    explicit CTaskMonitor(CTaskManager& manager);
+    explicit CTaskMonitor(TaskMonitorHost& host);
     ~CTaskMonitor();
     CTaskMonitor(const CTaskMonitor&) = delete;
     CTaskMonitor& operator=(const CTaskMonitor&) = delete;
@@ -46,7 +46,7 @@ private:
     void Examine(int taskId);
     void Pause(std::chrono::milliseconds TaskMonitorPace::*which) const;
 
-    CTaskManager& manager_;
+    TaskMonitorHost& host_;
     std::atomic<bool> running_{false};
     std::thread thread_;
     mutable std::mutex paceMutex_;

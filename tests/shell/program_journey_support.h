@@ -36,6 +36,11 @@ inline QString XDoOutput(const QStringList& args) {
     return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
 }
 
+// Lets the program (and this test's own event loop) run for a while.
+inline void LetRun(int ms) {
+    uitest::RunUntil([] { return false; }, ms);
+}
+
 // The screen rectangle of the visible window with exactly this title, if there is one.
 inline std::optional<QRect> VisibleWindow(const QString& title) {
     const QString id = XDoOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
@@ -218,9 +223,11 @@ protected:
         return WaitForWindow(QStringLiteral("marlet"));
     }
 
-    // Clicks into an edit and replaces its text by typing.
+    // Clicks into an edit and replaces its text by typing. Under load the program takes a while
+    // to give the edit the keyboard after the click; keys sent before that are lost.
     static void TypeInto(QPoint edit, const char* text) {
         uitest::ClickAt(edit);
+        LetRun(300);
         Key("ctrl+a");
         Type(text);
     }
@@ -229,7 +236,7 @@ protected:
     void PickFromSettingsMenu(const QRect& main, int row, const char* screenshot = nullptr) {
         const QPoint button = InMain(main, L"settingBtn");
         ASSERT_TRUE(uitest::ClickAt(button));
-        uitest::Pump(20);
+        LetRun(500);  // the menu opens
         const QPoint item = button + QPoint(60, kMenuFirstRowCentre + row * kMenuRow);
         if (screenshot) Screenshot(QRect(button, QSize(156, 252)), screenshot);
         ASSERT_TRUE(uitest::ClickAt(item));

@@ -538,7 +538,7 @@ TEST_F(ReleaseJourney, TheDownloadFolderChosenInSettingsIsKept) {
     ASSERT_TRUE(uitest::RunUntil(
         [&] {
             uitest::ClickAt(nameField);
-            uitest::RunUntil([] { return false; }, 300);
+            LetRun(300);
             Key("ctrl+a");
             Type(chosen.filename().string().c_str());
             if (!std::exchange(shown, true)) Screenshot(*chooser, "journey_release_folder_chooser.png");

@@ -35,7 +35,7 @@ void UploadAdded(Json::Value& result, void* window) {
     if (result.isMember("code") && result["code"].asInt() == 0) return;
     const bool unreachable = result.isMember("code") && result["code"].asInt() >= kServiceUnreachable;
     BorrowedContext<FloatWnd>(window)->ReportUploadFailure(unreachable ? L"添加上传任务失败，服务器没响应或响应错误"
-                                                                    : L"添加上传任务失败，未知错误");
+                                                                       : L"添加上传任务失败，未知错误");
 }
 
 }  // namespace
