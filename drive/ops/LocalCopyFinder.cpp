@@ -10,9 +10,10 @@
 
 namespace {
 
+// A link put in its place is no longer the file the download wrote.
 bool IsCopyOfSize(const std::filesystem::path& path, std::int64_t size) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return false;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     return !error && size >= 0 && bytes == static_cast<std::uintmax_t>(size);
 }

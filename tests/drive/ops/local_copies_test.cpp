@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -104,16 +105,36 @@ TEST_F(LocalCopies, AStrangersFileOfTheSameNameIsNotOursWhileOurDownloadIsFoundA
     EXPECT_TRUE(tasks->GetDownloadingTasks().empty()) << "opening a copy downloads nothing";
 }
 
-TEST_F(LocalCopies, OurCopyChangedToAnotherSizeIsNoLongerTheCopy) {
+TEST_F(LocalCopies, OurCopyChangedSinceIsNoLongerTheCopyAndTheDoubleClickDownloadsAnew) {
     DoubleClick();
     ExpectDownloadedTo("预算 表 📊.xlsx");
-    ASSERT_TRUE(MarkedAfterShowingAgain());
-
-    std::filesystem::resize_file(downloads / ToLocalPath(kName), 3);
-    EXPECT_FALSE(MarkedAfterShowingAgain());
-    DoubleClick();
-    ExpectDownloadedTo("预算 表 📊 (1).xlsx");
-    EXPECT_TRUE(opened.opened.isEmpty()) << "the changed file was opened";
+    const std::filesystem::path elsewhere = local.path() / "elsewhere.xlsx";
+    std::ofstream(elsewhere) << kStrangers;
+    struct Change {
+        const char* what;
+        const char* copy;
+        std::function<void(const std::filesystem::path&)> apply;
+        const char* nextDownload;
+    };
+    for (const Change& change : {
+             Change{"cut short", "预算 表 📊.xlsx",
+                    [](const std::filesystem::path& copy) { std::filesystem::resize_file(copy, 3); },
+                    "预算 表 📊 (1).xlsx"},
+             Change{"a link to a file of the same size", "预算 表 📊 (1).xlsx",
+                    [&](const std::filesystem::path& copy) {
+                        std::filesystem::remove(copy);
+                        std::filesystem::create_symlink(elsewhere, copy);
+                    },
+                    "预算 表 📊 (2).xlsx"},
+         }) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(MarkedAfterShowingAgain());
+        change.apply(downloads / change.copy);
+        EXPECT_FALSE(MarkedAfterShowingAgain());
+        DoubleClick();
+        ExpectDownloadedTo(change.nextDownload);
+    }
+    EXPECT_TRUE(opened.opened.isEmpty()) << "a changed file was opened";
 }
 
 }  // namespace
