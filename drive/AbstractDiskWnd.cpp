@@ -12,6 +12,7 @@
 #include "drive/LocalName.h"
 #include "drive/PathBar.h"
 #include "drive/ops/FreeNames.h"
+#include "drive/ops/LocalCopyFinder.h"
 #include "platform/desktop/shell_open.h"
 #include "transfer/task_manager.h"
 
@@ -33,7 +34,7 @@ bool IsInRecycleBin(const TMYFILEINFO& item) { return item.kind == kSpaceOwnTras
 CAbstractDiskWnd::CAbstractDiskWnd(int viewKind, const wchar_t* skinFile, std::wstring prefix, std::wstring title)
     : m_tree(m_state, m_controls),
       m_history(m_state),
-      m_display(m_state, m_controls),
+      m_display(m_state, m_controls, CompletedDownloadCopies),
       m_edit(*this, m_state, m_controls),
       m_operations(*this, m_state, m_controls, m_edit, WindowPrompts(this)) {
     m_state.viewKind = viewKind;
@@ -317,12 +318,10 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
         SelectTreeNode(item->treeNode, false);
         return;
     }
-    // Joined as paths: the remote name stays one component inside the download folder.
-    const std::filesystem::path downloads = ToLocalPath(LocalPaths::GetDownloadFolder());
-    const std::wstring name = LocalNameFor(item->name);
-    const std::filesystem::path localCopy = downloads / ToLocalPath(name);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(localCopy, error)) {
+    // Only a file our own download of this item wrote is opened: one that merely has its name may
+    // be anyone's.
+    const std::filesystem::path localCopy = CompletedDownloadCopies().CopyOf(*item);
+    if (!localCopy.empty()) {
         const QString path = QString::fromStdString(localCopy.string());
         if (platform::OpenDownloadedFile(path) == platform::DownloadedFileOpening::kShownInFolder)
             NotifyDrive(kUiNoticeFailure,
@@ -332,7 +331,10 @@ void CAbstractDiskWnd::ActivateRow(CControlUI* row) {
     const LocalPathTaken ours = [](const std::filesystem::path& path) {
         return CTaskManager::GetInstance()->HasUnfinishedDownloadTo(path.string());
     };
-    RequestDownload(item->id, FromLocalPath(OpeningDownloadPath(downloads, name, ours)), true, this);
+    // Joined as paths: the remote name stays one component inside the download folder.
+    const std::filesystem::path downloads = ToLocalPath(LocalPaths::GetDownloadFolder());
+    RequestDownload(item->id, FromLocalPath(OpeningDownloadPath(downloads, LocalNameFor(item->name), ours)), true,
+                    this);
 }
 
 void CAbstractDiskWnd::ClearLists() {

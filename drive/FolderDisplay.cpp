@@ -9,6 +9,7 @@
 #include "drive/SelectionRules.h"
 #include "drive/StatusLine.h"
 #include "drive/ops/LocalCopies.h"
+#include "drive/ops/LocalCopyFinder.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -45,13 +46,16 @@ void CFolderDisplay::ShowFolder(TMYFILEINFO& folder) {
     if (m_state.listMode && m_controls.list) {
         m_controls.list->RemoveAll();
         const ColumnWidths columns = HeaderColumnWidths(m_controls.list);
-        for (const auto& child : folder.children)
-            if (PassesFilter(*child, m_state)) m_controls.list->Add(MakeListRow(*child, columns, HasLocalCopy(*child)));
-    } else if (!m_state.listMode && m_controls.tiles) {
-        m_controls.tiles->RemoveAll();
+        const LocalCopyFinder copies = m_localCopies();
         for (const auto& child : folder.children)
             if (PassesFilter(*child, m_state))
-                m_controls.tiles->Add(MakeTile(*child, {HasLocalCopy(*child), ThumbnailPath(*child)}));
+                m_controls.list->Add(MakeListRow(*child, columns, copies.HasCopy(*child)));
+    } else if (!m_state.listMode && m_controls.tiles) {
+        m_controls.tiles->RemoveAll();
+        const LocalCopyFinder copies = m_localCopies();
+        for (const auto& child : folder.children)
+            if (PassesFilter(*child, m_state))
+                m_controls.tiles->Add(MakeTile(*child, {copies.HasCopy(*child), ThumbnailPath(*child)}));
     }
     const bool topLevel = IsSameItem(folder, m_state.rootItem) || IsSameItem(folder, m_state.trashItem);
     if (topLevel && m_controls.refresh) m_controls.refresh->SetEnabled(true);

@@ -6,13 +6,17 @@
 #include "drive/DiskViewState.h"
 #include "drive/FolderElements.h"
 #include "drive/SelectionRules.h"
+#include "drive/ops/LocalCopyFinder.h"
 #include "duilib/UIlib.h"
 
+#include <utility>
 #include <vector>
 
 class CFolderDisplay {
 public:
-    CFolderDisplay(DiskViewState& state, const DiskViewControls& controls) : m_state(state), m_controls(controls) {}
+    // `localCopies` tells, each time a folder is shown, which items have a local copy to mark.
+    CFolderDisplay(DiskViewState& state, const DiskViewControls& controls, LocalCopySource localCopies)
+        : m_state(state), m_controls(controls), m_localCopies(std::move(localCopies)) {}
 
     // Fills the list (list mode) or the tiles with the folder's children, filtered by the search
     // word; enables "ButtonRefresh" for the top-level item and the recycle bin; the status line
@@ -45,4 +49,5 @@ private:
 
     DiskViewState& m_state;
     const DiskViewControls& m_controls;
+    LocalCopySource m_localCopies;
 };

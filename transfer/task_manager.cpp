@@ -309,6 +309,14 @@ CTaskManager::TaskList CTaskManager::GetCompletedTasks() {
     return tasks;
 }
 
+std::vector<TaskRow> CTaskManager::GetCompletedDownloadRows() {
+    const std::shared_ptr<CTaskStore> store = CurrentStore();
+    if (!store) return {};
+    std::vector<TaskRow> rows = store->LoadCompleted();
+    std::erase_if(rows, [](const TaskRow& row) { return row.upload; });
+    return rows;
+}
+
 CTaskManager::TaskPtr CTaskManager::CreateNewTask(const std::string& taskName, int /*unused*/,
                                                   const std::string& fileId, const std::string& fileName,
                                                   const std::string& folderId, const std::string& localPath,

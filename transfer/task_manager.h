@@ -93,6 +93,9 @@ public:
     int GetCurrentIMDownloadThreads() override;
     // Completed tasks read from the database (not part of the task list).
     TaskList GetCompletedTasks();
+    // The rows of the completed downloads, read from the database without making tasks of them
+    // (a task asks the service for its file's size): cheap enough for every listing.
+    std::vector<TaskRow> GetCompletedDownloadRows();
 
     TaskPtr CreateNewTask(const std::string& taskName, int unused, const std::string& fileId,
                           const std::string& fileName, const std::string& folderId, const std::string& localPath,

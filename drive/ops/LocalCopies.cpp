@@ -2,7 +2,6 @@
 
 #include "client/local_path.h"
 #include "client/local_paths.h"
-#include "drive/LocalName.h"
 
 #include <filesystem>
 
@@ -14,11 +13,6 @@ bool IsFileAt(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-bool HasLocalCopy(const TMYFILEINFO& item) {
-    const std::wstring folder = LocalPaths::GetDownloadFolder();
-    return !item.IsFolder() && !folder.empty() && IsFileAt(ToLocalPath(folder) / ToLocalPath(LocalNameFor(item.name)));
-}
 
 std::filesystem::path ImageCopyPath(const TMYFILEINFO& item) {
     const std::wstring folder = LocalPaths::GetImageCacheFolder();

@@ -1,15 +1,12 @@
 #pragma once
-// The local files that belong to remote items: downloaded copies in the download folder, and
-// pictures and thumbnails in the images folder. Remote names are made safe before they become
-// local names; the images folder names its files by item id, never by a name the service chose.
+// The pictures and thumbnails of remote items in the images folder, which names its files by item
+// id, never by a name the service chose. Downloaded copies are found by LocalCopyFinder.
 
 #include "drive/FileInfo.h"
 
 #include <filesystem>
 #include <string>
 
-// A file named like the item exists in the download folder.
-bool HasLocalCopy(const TMYFILEINFO& item);
 // The item's picture in the images folder: the thumbnail the service sent, which "save as"
 // copies. Empty while no user is signed in.
 std::filesystem::path ImageCopyPath(const TMYFILEINFO& item);

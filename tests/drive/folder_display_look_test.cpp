@@ -30,7 +30,7 @@ TEST(FolderDisplayLook, OwnSpaceListTilesAndMenu) {
     ASSERT_TRUE(host->built.at(0));
     DiskViewControls controls = drivetest::FindDisplayControls(host->GetPaintManager(), L"NETDISK_");
     ASSERT_NE(controls.list, nullptr);
-    CFolderDisplay display(state, controls);
+    CFolderDisplay display(state, controls, local.Copies());
     display.ResetSearchBox(*folder);
     display.ShowFolder(*folder);
     host->GetPaintManager().UpdateLayout();

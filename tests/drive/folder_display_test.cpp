@@ -37,7 +37,7 @@ protected:
 
         window = drivetest::OpenDisplayWindow();
         controls = drivetest::FindDisplayControls(window->GetPaintManager(), L"NETDISK_");
-        display = std::make_unique<CFolderDisplay>(state, controls);
+        display = std::make_unique<CFolderDisplay>(state, controls, local.Copies());
         window->onNotify = [this](TNotifyUI& msg) {
             if (msg.sType == DUI_MSGTYPE_HEADERCLICK) display->SortByColumn(msg.pSender, *folder);
             if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) display->OnSelectionChanged(folder.get());
