@@ -7,14 +7,14 @@ namespace {
 constexpr wchar_t kShownInstead = 0xFFFD;
 constexpr std::size_t kLongestSpaceRun = 2;
 
-bool IsHidingCharacter(wchar_t c) {
+}  // namespace
+
+bool IsHidingCharacter(char32_t c) {
     const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
     const bool bidi =
         c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
     return control || bidi;
 }
-
-}  // namespace
 
 std::wstring DisplayName(std::wstring_view name) {
     std::wstring shown;
@@ -27,7 +27,7 @@ std::wstring DisplayName(std::wstring_view name) {
             i = runEnd;
             continue;
         }
-        shown.push_back(IsHidingCharacter(name[i]) ? kShownInstead : name[i]);
+        shown.push_back(IsHidingCharacter(static_cast<char32_t>(name[i])) ? kShownInstead : name[i]);
         ++i;
     }
     return shown;

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// Control characters (C0, DEL, C1) and bidirectional controls: what no name from outside may
+// bring to the screen or a terminal unseen.
+bool IsHidingCharacter(char32_t c);
+
 // The name with every control character (C0, DEL, C1) and bidirectional control shown as U+FFFD,
 // and every run of three or more spaces shown as one space. For display only: requests, files
 // and edits keep the real name.

@@ -5,6 +5,7 @@
 // Every function is self-contained and thread-safe: no process-wide locale is touched.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,15 @@ std::string ToWireText(const std::string& text);
 
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+
+// One well-formed UTF-8 character: its code point and how many bytes it takes.
+struct Decoded {
+    char32_t codePoint;
+    std::size_t length;
+};
+// Decodes the character at the start of text; none for an ill-formed one (a stray or missing
+// continuation byte, an overlong form, a surrogate, a value past U+10FFFF).
+std::optional<Decoded> DecodeUtf8(std::string_view text);
 
 // Replaces every non-overlapping match of pattern, scanning left to right and never rescanning
 // inserted text. An empty pattern leaves the text unchanged.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// The UTF-8 text with every control character escaped: C0 controls and DEL as "\x1b", C1 controls
-// and the bidirectional embeddings, overrides and isolates (U+202A–U+202E, U+2066–U+2069) as
-// "\u202e"; bytes that are not UTF-8 as "\xff". Everything else is kept.
+// The UTF-8 text with every character that hides itself (IsHidingCharacter) escaped: C0 controls
+// and DEL as "\x1b", C1 controls and the bidirectional controls as "\u202e"; bytes that are not
+// UTF-8 as "\xff". Everything else is kept.
 std::string TerminalSafe(std::string_view text);

@@ -17,7 +17,6 @@ namespace {
 
 FloatWnd* current = nullptr;
 
-constexpr int kNoticeFailure = 3;
 constexpr int kServiceUnreachable = 99900;
 
 // The items of the tray menu whose actions the main window carries out.
@@ -166,4 +165,4 @@ void FloatWnd::UploadDroppedFiles(const std::vector<std::string>& paths) {
     if (!kept.empty()) MarletClient::FmUploadFiles("1", kept, "", &UploadAdded, this);
 }
 
-void FloatWnd::ReportUploadFailure(const std::wstring& text) { m_host->ShowNotice(kNoticeFailure, text); }
+void FloatWnd::ReportUploadFailure(const std::wstring& text) { m_host->ShowNotice(kUiNoticeFailure, text); }
